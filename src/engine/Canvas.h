@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/Component.h"
+
+namespace engine {
+
+/// Marks the root of an interface layer. Interface objects under it are placed
+/// in screen pixels (origin bottom-left) through their transforms' positions.
+class Canvas : public Component {
+public:
+    /// Higher layers draw on top.
+    int sortingOrder = 0;
+};
+
+}  // namespace engine

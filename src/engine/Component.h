@@ -1,0 +1,86 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/Object.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Routine;
+class Scene;
+class Transform;
+
+/// A piece of behaviour on a game object. The scene calls its hooks in the
+/// frame order of the engine; a component overrides the ones it needs.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Scene& scene() const;
+
+    bool enabled() const { return enabled_; }
+    /// Switching a component off stops its frame hooks and trigger events;
+    /// its routines and scheduled calls go on.
+    void SetEnabled(bool enabled);
+    /// Enabled, on an object active in the hierarchy, and not destroyed.
+    bool isActiveAndEnabled() const;
+
+    /// Once, when the component is created (after its template's fields are set).
+    virtual void Awake() {}
+    /// Once, before the first frame hook of the component.
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    /// When the component becomes active and enabled, and when it stops being so.
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    /// Once, when its object is destroyed.
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+
+    /// Same-object and hierarchy look-ups; null when there is none.
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T>
+    T* GetComponentInChildren() const;
+
+    /// Runs `call` once after `seconds` of game time, under `name`.
+    void Invoke(std::string name, float seconds, std::function<void()> call);
+    /// Runs `call` after `first` seconds and then every `every` seconds.
+    void InvokeRepeating(std::string name, float first, float every, std::function<void()> call);
+    /// Cancels every pending call of that name on this component.
+    void CancelInvoke(std::string_view name);
+    bool IsInvoking(std::string_view name) const;
+
+    /// Runs `routine` now up to its first wait; it then belongs to this
+    /// component and ends with it.
+    void StartRoutine(Routine routine);
+    void StopAllRoutines();
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;
+    // Whether OnEnable was the last of OnEnable/OnDisable to run.
+    bool enableNotified_ = false;
+    // Place in the scene's list of frame-hook components.
+    std::size_t sceneSlot_ = 0;
+};
+
+}  // namespace engine

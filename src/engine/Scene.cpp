@@ -1,0 +1,273 @@
+#include "engine/Scene.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr double kTimeSlack = 1e-6;
+
+// No exception crosses the frame loop: a failing hook is reported and the
+// frame goes on with the next component.
+template <class Call>
+void Guarded(Component& component, const char* hook, Call call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Log::Error("{}: {} failed: {}", component.gameObject().name, hook, e.what());
+    }
+}
+
+void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
+    out.push_back(&object);
+    Transform& transform = object.transform();
+    for (std::size_t i = 0; i < transform.childCount(); ++i) {
+        CollectSubtree(transform.GetChild(i)->gameObject(), out);
+    }
+}
+
+}  // namespace
+
+Scene::Scene(std::uint64_t seed) : random(seed) {}
+
+Scene::~Scene() {
+    // OnDestroy hooks may still create objects, so walk by index.
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        GameObject& object = *objects_[i];
+        if (!object.destroyed() && object.transform().parent() == nullptr) Destroy(object);
+    }
+    objects_.clear();
+    systems_.clear();
+}
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& object = *objects_.back();
+    if (parent) object.transform().SetParent(parent, false);
+    return object;
+}
+
+GameObject* Scene::Instantiate(const Prefab& prefab, Transform* parent) {
+    if (!prefab) {
+        Log::Error("SCENE: cannot instantiate an empty template");
+        return nullptr;
+    }
+    GameObject& root = CreateObject(prefab.name(), parent);
+    Ref<GameObject> rootRef(root);
+    Build([&] { prefab.Build(root); });
+    return rootRef.get();
+}
+
+void Scene::Build(const std::function<void()>& build) {
+    ++buildDepth_;
+    build();
+    --buildDepth_;
+    if (buildDepth_ == 0) AwakePending();
+}
+
+void Scene::AwakePending() {
+    // Awake may add components to live objects; those wake at once, and the
+    // list is walked by index because it may grow.
+    for (std::size_t i = 0; i < pendingAwake_.size(); ++i) {
+        if (Component* component = pendingAwake_[i].get()) {
+            if (!component->awoken_) RunAwake(*component);
+        }
+    }
+    pendingAwake_.clear();
+}
+
+void Scene::Register(Component& component) {
+    component.sceneSlot_ = behaviours_.size();
+    behaviours_.push_back(&component);
+    pendingStart_.emplace_back(component);
+    if (buildDepth_ > 0) {
+        pendingAwake_.emplace_back(component);
+    } else {
+        RunAwake(component);
+    }
+}
+
+void Scene::RunAwake(Component& component) {
+    component.awoken_ = true;
+    Guarded(component, "Awake", [&] { component.Awake(); });
+    NotifyEnabled(component);
+}
+
+void Scene::NotifyEnabled(Component& component) {
+    if (!component.awoken_ || component.destroyed_) return;
+    const bool active = component.isActiveAndEnabled();
+    if (active == component.enableNotified_) return;
+    component.enableNotified_ = active;
+    if (active) {
+        Guarded(component, "OnEnable", [&] { component.OnEnable(); });
+    } else {
+        Guarded(component, "OnDisable", [&] { component.OnDisable(); });
+    }
+}
+
+void Scene::Destroy(GameObject& object) {
+    if (object.destroyed()) return;
+    object.transform().DetachFromParent();
+    RetireSubtree(object);
+}
+
+void Scene::RetireSubtree(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    // Absent at once: every handle into the subtree reads null before any
+    // OnDestroy runs, so the hooks see the same world as everyone else.
+    std::vector<Component*> retired;
+    for (GameObject* object : subtree) {
+        object->destroyed_ = true;
+        object->ReleaseHandle();
+        for (auto& component : object->components_) {
+            if (component->destroyed_) continue;
+            component->destroyed_ = true;
+            component->ReleaseHandle();
+            if (component->sceneSlot_ < behaviours_.size() &&
+                behaviours_[component->sceneSlot_] == component.get()) {
+                behaviours_[component->sceneSlot_] = nullptr;
+            }
+            retired.push_back(component.get());
+        }
+    }
+    for (Component* component : retired) {
+        if (component->enableNotified_) {
+            component->enableNotified_ = false;
+            Guarded(*component, "OnDisable", [&] { component->OnDisable(); });
+        }
+        if (component->awoken_) Guarded(*component, "OnDestroy", [&] { component->OnDestroy(); });
+    }
+    anyDestroyed_ = true;
+}
+
+void Scene::Destroy(GameObject& object, float seconds) {
+    delayedDestroys_.push_back({Ref<GameObject>(object), time.timeExact + seconds});
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    for (const auto& object : objects_) {
+        if (!object->destroyed() && object->activeInHierarchy() && object->CompareTag(tag)) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    for (const auto& object : objects_) {
+        if (!object->destroyed() && object->activeInHierarchy() && object->CompareTag(tag)) {
+            found.push_back(object.get());
+        }
+    }
+    return found;
+}
+
+Camera* Scene::mainCamera() const {
+    if (Camera* cached = mainCamera_.get(); cached && cached->isActiveAndEnabled()) return cached;
+    Camera* fallback = nullptr;
+    for (const auto& object : objects_) {
+        if (object->destroyed() || !object->activeInHierarchy()) continue;
+        Camera* camera = object->GetComponent<Camera>();
+        if (!camera || !camera->enabled()) continue;
+        if (object->CompareTag("MainCamera")) {
+            mainCamera_ = camera;
+            return camera;
+        }
+        if (!fallback) fallback = camera;
+    }
+    mainCamera_ = fallback;
+    return fallback;
+}
+
+std::size_t Scene::objectCount() const {
+    return static_cast<std::size_t>(std::count_if(
+        objects_.begin(), objects_.end(), [](const auto& object) { return !object->destroyed(); }));
+}
+
+template <class Hook>
+void Scene::ForEachRunning(Hook hook) {
+    // Components added during the pass wait for their Start next frame.
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = behaviours_[i];
+        if (component && component->started_ && component->enabled_ &&
+            component->owner_->activeInHierarchy()) {
+            hook(*component);
+        }
+    }
+}
+
+void Scene::Tick(float dt) {
+    time.unscaledDeltaTime = dt;
+    time.deltaTime = std::min(dt * time.timeScale, time.maximumDeltaTime);
+    time.timeExact += time.deltaTime;
+    time.time = static_cast<float>(time.timeExact);
+    time.unscaledTime += dt;
+    ++time.frameCount;
+
+    RunStarts();
+    input.BeginFrame();
+    RunFixedSteps();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeUpdate();
+    ForEachRunning([](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
+    RunDelayedDestroys();
+    scheduler_.RunDue();
+    routines_.ResumeDue();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterRoutines(time.deltaTime);
+    ForEachRunning([](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+    FreeDestroyed();
+}
+
+void Scene::RunStarts() {
+    // Start may create components; they start in this same pass, after the others.
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* component = pendingStart_[i].get();
+        if (!component) continue;
+        if (!component->awoken_ || !component->isActiveAndEnabled()) {
+            stillPending_.push_back(pendingStart_[i]);
+            continue;
+        }
+        component->started_ = true;
+        Guarded(*component, "Start", [&] { component->Start(); });
+    }
+    pendingStart_.swap(stillPending_);
+    stillPending_.clear();
+}
+
+void Scene::RunFixedSteps() {
+    fixedAccumulator_ += time.deltaTime;
+    const float frameDelta = time.deltaTime;
+    while (fixedAccumulator_ + kTimeSlack >= time.fixedDeltaTime) {
+        fixedAccumulator_ -= time.fixedDeltaTime;
+        time.deltaTime = time.fixedDeltaTime;
+        ForEachRunning([](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+        for (std::size_t i = 0; i < systems_.size(); ++i) {
+            systems_[i]->FixedStep(time.fixedDeltaTime);
+        }
+    }
+    time.deltaTime = frameDelta;
+}
+
+void Scene::RunDelayedDestroys() {
+    for (std::size_t i = 0; i < delayedDestroys_.size(); ++i) {
+        if (delayedDestroys_[i].due > time.timeExact + kTimeSlack) continue;
+        if (GameObject* object = delayedDestroys_[i].object.get()) Destroy(*object);
+        delayedDestroys_[i].object = nullptr;
+    }
+    std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
+}
+
+void Scene::FreeDestroyed() {
+    if (!anyDestroyed_) return;
+    anyDestroyed_ = false;
+    std::erase_if(behaviours_, [](Component* c) { return c == nullptr; });
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->sceneSlot_ = i;
+    std::erase_if(objects_, [](const auto& object) { return object->destroyed(); });
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+#include "engine/Color.h"
+#include "engine/Component.h"
+
+namespace engine {
+
+/// An interface text.
+class Text : public Component {
+public:
+    std::string text;
+    Color color = Color::White();
+    float fontSize = 32;
+};
+
+}  // namespace engine

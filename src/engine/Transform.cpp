@@ -1,0 +1,127 @@
+#include "engine/Transform.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/GameObject.h"
+#include "engine/MathUtil.h"
+
+namespace engine {
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this))) return;
+    const glm::vec3 worldPosition = position();
+    const glm::quat worldRotation = rotation();
+    const glm::vec3 worldScale = lossyScale();
+
+    DetachFromParent();
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+
+    if (worldPositionStays) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+        const glm::vec3 parentScale = parent_ ? parent_->lossyScale() : glm::vec3(1);
+        localScale_ = glm::vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0,
+                                parentScale.y != 0 ? worldScale.y / parentScale.y : 0,
+                                parentScale.z != 0 ? worldScale.z / parentScale.z : 0);
+    }
+    gameObject().UpdateActiveInHierarchy(parent_ == nullptr ||
+                                         parent_->gameObject().activeInHierarchy());
+}
+
+void Transform::DetachFromParent() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_ = nullptr;
+}
+
+Transform* Transform::GetChild(std::size_t index) const {
+    return index < children_.size() ? children_[index] : nullptr;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    const auto& siblings = parent_->children_;
+    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    const int last = static_cast<int>(siblings.size());
+    const int at = (index < 0 || index > last) ? last : index;
+    siblings.insert(siblings.begin() + at, this);
+}
+
+void Transform::SetLocalRotation(const glm::quat& rotation) {
+    localRotation_ = glm::normalize(rotation);
+}
+
+glm::vec3 Transform::localEulerAngles() const { return math::ToEuler(localRotation_); }
+
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    localRotation_ = math::FromEuler(degrees);
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1), localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+glm::vec3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(const glm::vec3& position) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+}
+
+glm::quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(const glm::quat& rotation) {
+    const glm::quat local = parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation;
+    localRotation_ = glm::normalize(local);
+}
+
+glm::vec3 Transform::eulerAngles() const { return math::ToEuler(rotation()); }
+
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(math::FromEuler(degrees)); }
+
+glm::vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
+    const glm::vec3 direction = worldPoint - position();
+    if (glm::dot(direction, direction) < 1e-12f) return;
+    SetRotation(math::LookRotation(direction, worldUp));
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& localPoint) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(localPoint, 1));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& worldPoint) const {
+    return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(worldPoint, 1));
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t == &ancestor) return true;
+    }
+    return false;
+}
+
+}  // namespace engine
