@@ -1,0 +1,23 @@
+#pragma once
+#include <glm/vec3.hpp>
+
+#include "engine/Color.h"
+#include "engine/Component.h"
+
+namespace engine {
+
+enum class MeshShape { Box, Sphere, Cylinder, Capsule };
+
+/// A low-poly shape drawn at its object's placement, in one material colour.
+class MeshRenderer : public Component {
+public:
+    MeshShape shape = MeshShape::Box;
+    /// Size in the object's local units (a sphere or cylinder uses x as its diameter).
+    glm::vec3 size{1};
+    /// Centre of the shape in the object's local space.
+    glm::vec3 center{0};
+    /// The material colour.
+    Color color = Color::White();
+};
+
+}  // namespace engine
