@@ -3,8 +3,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <limits>
@@ -45,7 +45,9 @@ struct FinalizeStatement {
 using Database = std::unique_ptr<sqlite3, CloseDatabase>;
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
 
 fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
     fs::path result = path;
@@ -55,19 +57,17 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
 
 struct Opened {
     Database db;
-    std::string error;
+    std::string why;
 };
 
 Opened OpenDatabase(const fs::path& file, int flags) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
     Database db(raw);
-    if (rc != SQLITE_OK) {
-        return {nullptr, "Prefs: cannot open " + Quoted(file) + ": " +
-                             (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc))};
-    }
+    if (rc != SQLITE_OK)
+        return {nullptr, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)};
     if ((flags & SQLITE_OPEN_READWRITE) && sqlite3_db_readonly(raw, "main") == 1) {
-        return {nullptr, "Prefs: cannot write " + Quoted(file) + ": the file is read-only"};
+        return {nullptr, "the file is read-only"};
     }
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     return {std::move(db), {}};
@@ -93,7 +93,8 @@ bool Exec(sqlite3* db, const char* sql) {
 /// The first column of the first row of `sql`, or nothing when it fails.
 std::optional<std::string> QueryText(sqlite3* db, const char* sql) {
     Statement statement = Prepare(db, sql);
-    if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return std::nullopt;
+    if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW)
+        return std::nullopt;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
     return std::string(text ? text : "");
 }
@@ -124,7 +125,8 @@ bool HasStoreColumns(sqlite3* db) {
         {"key", "TEXT", false, true}, {"type", "TEXT", true, false}, {"value", "", true, false}};
     Statement info = Prepare(db, "PRAGMA table_info(prefs)");
     for (const Column& column : kColumns) {
-        if (sqlite3_step(info.get()) != SQLITE_ROW) return false;
+        if (sqlite3_step(info.get()) != SQLITE_ROW)
+            return false;
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1));
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 2));
         if (std::string_view(name ? name : "") != column.name ||
@@ -141,12 +143,16 @@ bool HasStoreColumns(sqlite3* db) {
 /// is `prefs` with the store's columns.
 Check Verify(sqlite3* db) {
     const std::optional<std::string> quick = QueryText(db, "PRAGMA quick_check");
-    if (!quick) return Failed(db);
-    if (*quick != "ok") return {FileState::NotAStore, "quick_check says " + *quick};
-    const std::optional<std::string> tables = QueryText(
-        db, "SELECT count(*) || ':' || coalesce(group_concat(name), '') FROM sqlite_schema"
-            " WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
-    if (!tables) return Failed(db);
+    if (!quick)
+        return Failed(db);
+    if (*quick != "ok")
+        return {FileState::NotAStore, "quick_check says " + *quick};
+    const std::optional<std::string> tables =
+        QueryText(db,
+                  "SELECT count(*) || ':' || coalesce(group_concat(name), '') FROM sqlite_schema"
+                  " WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+    if (!tables)
+        return Failed(db);
     if (*tables == "0:" || (*tables == "1:prefs" && HasStoreColumns(db))) {
         return {FileState::Store, {}};
     }
@@ -156,7 +162,8 @@ Check Verify(sqlite3* db) {
 /// Copies every page of `from` into the file `to` in one transaction.
 bool CopyDatabase(sqlite3* from, sqlite3* to) {
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-    if (!backup) return false;
+    if (!backup)
+        return false;
     const int rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     return rc == SQLITE_DONE;
@@ -173,12 +180,13 @@ void RefreshBackup(sqlite3* db, const fs::path& file) {
     // The copy takes the store's WAL flag; a one-file backup is easier to restore and to move.
     bool ok = copy.db && CopyDatabase(db, copy.db.get()) &&
               QueryText(copy.db.get(), "PRAGMA journal_mode=DELETE") == "delete";
-    std::string why = copy.db ? sqlite3_errmsg(copy.db.get()) : copy.error;
+    std::string why = copy.db ? sqlite3_errmsg(copy.db.get()) : copy.why;
     copy.db.reset();
     if (ok) {
         fs::rename(temp, backup, ec);
         ok = !ec;
-        if (ec) why = ec.message();
+        if (ec)
+            why = ec.message();
     }
     if (!ok) {
         fs::remove(temp, ec);
@@ -211,11 +219,13 @@ Moved MoveAside(const fs::path& file) {
     for (const char* suffix : {"-wal", "-shm", ""}) {
         const fs::path from = WithSuffix(file, suffix);
         std::error_code ec;
-        if (!fs::exists(from, ec)) continue;
+        if (!fs::exists(from, ec))
+            continue;
         fs::rename(from, WithSuffix(target, suffix), ec);
         if (ec) {
-            return {{}, "Prefs: " + Quoted(file) + " is damaged and cannot be moved aside: " +
-                            ec.message()};
+            return {{},
+                    "Prefs: " + Quoted(file) +
+                        " is damaged and cannot be moved aside: " + ec.message()};
         }
     }
     return {target, {}};
@@ -225,7 +235,7 @@ Moved MoveAside(const fs::path& file) {
 std::string RestoreBackup(const fs::path& file) {
     const fs::path backup = WithSuffix(file, ".bak");
     Opened from = OpenDatabase(backup, SQLITE_OPEN_READONLY);
-    if (!from.db || !fs::exists(backup) || Verify(from.db.get()).state != FileState::Store) {
+    if (!from.db || Verify(from.db.get()).state != FileState::Store) {
         return "started a new store (no good backup " + Quoted(backup) + ")";
     }
     Opened to = OpenDatabase(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -243,10 +253,12 @@ std::string RestoreBackup(const fs::path& file) {
 std::optional<PrefValue> ReadValue(sqlite3_stmt* row, std::string_view type) {
     const int kind = sqlite3_column_type(row, 2);
     if (type == "int") {
+        if (kind != SQLITE_INTEGER)
+            return std::nullopt;
         const sqlite3_int64 v = sqlite3_column_int64(row, 2);
-        const bool fits = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
-        if (kind == SQLITE_INTEGER && fits) return PrefValue(static_cast<int>(v));
-        return std::nullopt;
+        const bool fits =
+            v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+        return fits ? std::optional<PrefValue>(static_cast<int>(v)) : std::nullopt;
     }
     if (type == "float") {
         if (kind == SQLITE_FLOAT || kind == SQLITE_INTEGER) {
@@ -254,14 +266,17 @@ std::optional<PrefValue> ReadValue(sqlite3_stmt* row, std::string_view type) {
         }
         return std::nullopt;
     }
-    if (kind != SQLITE_TEXT) return std::nullopt;
+    if (kind != SQLITE_TEXT)
+        return std::nullopt;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
     return PrefValue(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 2))));
 }
 
 PrefValue DefaultOf(std::string_view type) {
-    if (type == "int") return 0;
-    if (type == "float") return 0.0f;
+    if (type == "int")
+        return 0;
+    if (type == "float")
+        return 0.0f;
     return std::string();
 }
 
@@ -271,12 +286,14 @@ PrefEntries LoadRows(sqlite3* db, const fs::path& file) {
     while (sqlite3_step(rows.get()) == SQLITE_ROW) {
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 1));
-        if (!key || !type) continue;
+        if (!key || !type)
+            continue;
         std::optional<PrefValue> value = ReadValue(rows.get(), type);
         if (!value) {
-            Log::Warning("Prefs: key '{}' in {} is marked {} but holds another kind of value; "
-                         "it reads as the default",
-                         key, Quoted(file), type);
+            Log::Warning(
+                "Prefs: key '{}' in {} is marked {} but holds another kind of value; "
+                "it reads as the default",
+                key, Quoted(file), type);
             value = DefaultOf(type);
         }
         entries.emplace_back(key, std::move(*value));
@@ -288,7 +305,7 @@ PrefEntries LoadRows(sqlite3* db, const fs::path& file) {
 /// touches the pending map under a mutex that the writer holds just long
 /// enough to swap the map out.
 class SqlitePrefsBackend final : public PrefsBackend {
-public:
+  public:
     SqlitePrefsBackend(Database db, fs::path file)
         : db_(std::move(db)),
           file_(std::move(file)),
@@ -313,20 +330,22 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             wasIdle = pending_.empty();
             pending_.insert_or_assign(key, value);
-            ++written_;
         }
         // Only the first write of a batch wakes the writer; the rest wait for the batch.
-        if (wasIdle) wake_.notify_one();
+        if (wasIdle)
+            wake_.notify_one();
     }
 
     void Close() override {
         std::unique_lock<std::mutex> lock(mutex_);
-        flushTo_ = written_;
+        if (pending_.empty() && !committing_)
+            return;
+        const std::uint64_t ticket = ++flushAsked_;
         wake_.notify_one();
-        attempted_.wait(lock, [this] { return attemptedTo_ >= flushTo_ || finished_; });
+        flushed_.wait(lock, [&] { return flushDone_ >= ticket || finished_; });
     }
 
-private:
+  private:
     using Batch = std::unordered_map<std::string, PrefValue>;
     using Clock = std::chrono::steady_clock;
 
@@ -335,22 +354,27 @@ private:
         Clock::time_point lastSwap = Clock::now() - kBatchInterval;
         for (;;) {
             wake_.wait(lock, [this] { return !pending_.empty() || stopping_; });
-            if (pending_.empty()) break;
+            if (pending_.empty())
+                break;
             wake_.wait_until(lock, lastSwap + kBatchInterval,
-                             [this] { return stopping_ || flushTo_ > attemptedTo_; });
+                             [this] { return stopping_ || flushAsked_ > flushDone_; });
             Batch batch;
             batch.swap(pending_);
-            const std::uint64_t covered = written_;
+            const std::uint64_t asked = flushAsked_;
+            committing_ = true;
             lastSwap = Clock::now();
             lock.unlock();
             const bool ok = Commit(batch);
             lock.lock();
-            // Writes made during the failed commit are newer and win.
+            committing_ = false;
+            // Writes made during a failed commit are newer and win.
             if (!ok) {
-                for (auto& [key, value] : batch) pending_.try_emplace(key, std::move(value));
+                for (auto& [key, value] : batch)
+                    pending_.try_emplace(key, std::move(value));
             }
-            attemptedTo_ = covered;
-            attempted_.notify_all();
+            // Nothing pending means every write before any waiting Close is in.
+            flushDone_ = pending_.empty() ? flushAsked_ : asked;
+            flushed_.notify_all();
             if (!ok && stopping_) {
                 Log::Error("Prefs: {} changes could not be saved to {}", pending_.size(),
                            Quoted(file_));
@@ -358,18 +382,21 @@ private:
             }
         }
         finished_ = true;
-        attempted_.notify_all();
+        flushed_.notify_all();
     }
 
     bool Commit(const Batch& batch) {
         bool ok = RunOnce(begin_.get());
-        for (auto it = batch.begin(); ok && it != batch.end(); ++it) ok = Upsert(it->first, it->second);
+        for (auto it = batch.begin(); ok && it != batch.end(); ++it)
+            ok = Upsert(it->first, it->second);
         ok = ok && RunOnce(commit_.get());
         if (!ok) {
             const std::string why = sqlite3_errmsg(db_.get());
-            if (!sqlite3_get_autocommit(db_.get())) RunOnce(rollback_.get());
+            if (!sqlite3_get_autocommit(db_.get()))
+                RunOnce(rollback_.get());
             // One line when saving starts failing, not one per retry.
-            if (!failing_) Log::Error("Prefs: could not save to {}: {}; retrying", Quoted(file_), why);
+            if (!failing_)
+                Log::Error("Prefs: could not save to {}: {}; retrying", Quoted(file_), why);
         } else if (failing_) {
             Log::Info("Prefs: saving to {} works again", Quoted(file_));
         }
@@ -396,7 +423,8 @@ private:
 
     /// SQLite stores NaN as NULL, which the table refuses; it is saved as 0.
     double SavedFloat(const std::string& key, float value) {
-        if (!std::isnan(value)) return value;
+        if (!std::isnan(value))
+            return value;
         if (nanKeys_.insert(key).second) {
             Log::Warning("Prefs: key '{}' was set to NaN; it is saved as 0", key);
         }
@@ -413,13 +441,13 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::condition_variable attempted_;
+    std::condition_variable flushed_;
     Batch pending_;
-    std::uint64_t written_ = 0;
-    // Every write up to this count has had a commit attempt.
-    std::uint64_t attemptedTo_ = 0;
-    // Close wants writes up to this count committed without waiting for the batch.
-    std::uint64_t flushTo_ = 0;
+    // Each Close takes a ticket; the writer commits at once and marks the
+    // tickets whose writes have had a commit attempt.
+    std::uint64_t flushAsked_ = 0;
+    std::uint64_t flushDone_ = 0;
+    bool committing_ = false;
     bool stopping_ = false;
     bool finished_ = false;
 
@@ -430,12 +458,27 @@ private:
     std::thread thread_;
 };
 
-SqlitePrefsOpen Fail(std::string error) { return {nullptr, std::move(error)}; }
+SqlitePrefsOpen Fail(std::string error) {
+    return {nullptr, std::move(error)};
+}
+
+/// Checks the file through a read-only connection: a writable one would
+/// checkpoint or drop a damaged file's WAL on closing, changing what is moved aside.
+Check Probe(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::exists(file, ec))
+        return {FileState::Store, {}};
+    Opened probe = OpenDatabase(file, SQLITE_OPEN_READONLY);
+    if (!probe.db)
+        return {FileState::Unreadable, probe.why};
+    return Verify(probe.db.get());
+}
 
 /// Moves a damaged file aside and puts the backup, or nothing, in its place.
 std::string ReplaceDamaged(const fs::path& file, const std::string& reason) {
     Moved moved = MoveAside(file);
-    if (!moved.error.empty()) return moved.error;
+    if (!moved.error.empty())
+        return moved.error;
     const std::string outcome = RestoreBackup(file);
     Log::Warning("Prefs: {} is not a preference store ({}); moved it to {} and {}", Quoted(file),
                  reason, Quoted(moved.to), outcome);
@@ -446,28 +489,26 @@ std::string ReplaceDamaged(const fs::path& file, const std::string& reason) {
 
 SqlitePrefsOpen OpenSqlitePrefs(const fs::path& file) {
     std::error_code ec;
-    if (!file.parent_path().empty()) fs::create_directories(file.parent_path(), ec);
+    if (!file.parent_path().empty())
+        fs::create_directories(file.parent_path(), ec);
     if (ec) {
         return Fail("Prefs: cannot create the folder " + Quoted(file.parent_path()) + ": " +
                     ec.message());
     }
-    constexpr int kFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    Opened opened = OpenDatabase(file, kFlags);
-    if (!opened.db) return Fail(opened.error);
-    Check check = Verify(opened.db.get());
+    Check check = Probe(file);
     if (check.state == FileState::NotAStore) {
-        opened.db.reset();
         if (std::string error = ReplaceDamaged(file, check.reason); !error.empty()) {
             return Fail(error);
         }
-        opened = OpenDatabase(file, kFlags);
-        if (!opened.db) return Fail(opened.error);
-        check = Verify(opened.db.get());
+        check = Probe(file);
     }
-    sqlite3* db = opened.db.get();
     if (check.state != FileState::Store) {
         return Fail("Prefs: cannot read " + Quoted(file) + ": " + check.reason);
     }
+    Opened opened = OpenDatabase(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!opened.db)
+        return Fail("Prefs: cannot open " + Quoted(file) + ": " + opened.why);
+    sqlite3* db = opened.db.get();
     // FULL syncs the WAL at each commit: with at most 20 commits a second on
     // the writer thread it costs the frame nothing, and the 100 ms promise
     // then holds through a power cut too, not only through a killed process.

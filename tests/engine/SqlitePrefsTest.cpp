@@ -1,0 +1,418 @@
+#include "engine/SqlitePrefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <new>
+#include <thread>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+}
+
+/// Runs `sql` on `file` with SQLite directly, as another tool would; gives
+/// the first column of the first row.
+std::string RawQuery(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* statement = nullptr;
+    std::string result = "<error>";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            result = text ? text : "<null>";
+        } else if (rc == SQLITE_DONE) {
+            result = "";
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return result;
+}
+
+bool IsNotice(const LogLine& line) {
+    return line.level != LogLevel::Info;
+}
+
+class SqlitePrefsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path file() const { return dir_ / "prefs.sqlite3"; }
+    fs::path backup() const { return dir_ / "prefs.sqlite3.bak"; }
+
+    std::unique_ptr<PrefsStore> Open() {
+        SqlitePrefsOpen opened = OpenSqlitePrefs(file());
+        EXPECT_EQ(opened.error, "");
+        EXPECT_NE(opened.store, nullptr);
+        return std::move(opened.store);
+    }
+
+    /// Files moved aside as damaged, without their -wal and -shm companions.
+    std::vector<fs::path> CorruptFiles() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            const std::string name = entry.path().filename().string();
+            const bool companion = name.ends_with("-wal") || name.ends_with("-shm");
+            if (name.starts_with("prefs.sqlite3.corrupt-") && !companion) {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(SqlitePrefsTest, EveryTypeSurvivesCloseAndReopen) {
+    const std::string longText(20000, 'x');
+    {
+        auto store = Open();
+        store->SetInt("Level", 1);
+        store->SetInt("cashh", -42);
+        store->SetInt("st_itm_min", INT_MIN);
+        store->SetInt("st_itm_max", INT_MAX);
+        store->SetFloat("posx", -3.25f);
+        store->SetFloat("roty", 1e30f);
+        store->SetFloat("zz", std::numeric_limits<float>::denorm_min());
+        store->SetFloat("far", -std::numeric_limits<float>::infinity());
+        store->SetString("Money", "-9223372036854775808");
+        store->SetString("empty", "");
+        store->SetString("long", longText);
+        store->SetInt("收银", 3);
+        store->SetString("currBuildValue_收银台", "收银台 ✓");
+        store->SetInt("helpernum", 2);
+        store->SetString("helpernum", "now a text");
+    }
+    auto store = Open();
+    const PrefEntries expected = {
+        {"Level", 1},
+        {"Money", std::string("-9223372036854775808")},
+        {"cashh", -42},
+        {"currBuildValue_收银台", std::string("收银台 ✓")},
+        {"empty", std::string()},
+        {"far", -std::numeric_limits<float>::infinity()},
+        {"helpernum", std::string("now a text")},
+        {"long", longText},
+        {"posx", -3.25f},
+        {"roty", 1e30f},
+        {"st_itm_max", INT_MAX},
+        {"st_itm_min", INT_MIN},
+        {"zz", std::numeric_limits<float>::denorm_min()},
+        {"收银", 3},
+    };
+    EXPECT_EQ(store->Entries(), expected);
+}
+
+TEST_F(SqlitePrefsTest, CloseCommitsEveryWriteBeforeReturning) {
+    auto store = Open();
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 1000; ++i)
+            store->SetInt("bar_itm_" + std::to_string(i), round * i);
+    }
+    store->Close();
+
+    EXPECT_EQ(RawQuery(file(), "SELECT count(*) FROM prefs"), "1000");
+    EXPECT_EQ(RawQuery(file(),
+                       "SELECT count(*) FROM prefs WHERE type = 'int' AND value = 2 * "
+                       "CAST(substr(key, 9) AS INTEGER)"),
+              "1000");
+    store->SetString("Money", "7");
+    store->Close();
+    EXPECT_EQ(RawQuery(file(), "SELECT value FROM prefs WHERE key = 'Money'"), "7")
+        << "a write after a close is committed by the next close";
+}
+
+TEST_F(SqlitePrefsTest, TheFileHasOneTableInWalMode) {
+    Open()->SetInt("Sound", 1);
+    EXPECT_EQ(RawQuery(file(), "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(RawQuery(file(), "SELECT group_concat(name) FROM sqlite_schema WHERE type = 'table'"),
+              "prefs");
+    EXPECT_EQ(RawQuery(file(), "SELECT type || ':' || value FROM prefs"), "int:1");
+}
+
+// Room in the shared page for the stamps of the writes made after the pause.
+constexpr int kStreamCapacity = 1 << 16;
+
+struct KillShared {
+    std::atomic<std::int64_t> stamps[kStreamCapacity];
+};
+
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string StreamKey(int i) {
+    return "stream_" + std::to_string(i);
+}
+
+/// The child's life: a first round of writes, a pause, then writes until it
+/// is killed, stamping each one after the store accepted it.
+[[noreturn]] void WriteUntilKilled(const fs::path& file, KillShared* shared, int readyFd) {
+    SqlitePrefsOpen opened = OpenSqlitePrefs(file);
+    if (!opened.store)
+        _exit(2);
+    PrefsStore& store = *opened.store;
+    for (int i = 0; i < 300; ++i) {
+        store.SetInt("st_itm_" + std::to_string(i), i);
+        store.SetFloat("posx_" + std::to_string(i), static_cast<float>(i) * 0.5f);
+        store.SetString("currBuildValue_收银" + std::to_string(i), std::to_string(-i));
+    }
+    for (int i = 0; i < 300; ++i)
+        store.SetInt("st_itm_" + std::to_string(i), i * 10);
+    std::this_thread::sleep_for(300ms);
+    if (write(readyFd, "r", 1) != 1)
+        _exit(3);
+    for (int i = 0; i < kStreamCapacity; ++i) {
+        store.SetString(StreamKey(i), std::to_string(i));
+        shared->stamps[i].store(NowNs());
+        std::this_thread::sleep_for(200us);
+    }
+    pause();
+    _exit(4);
+}
+
+TEST_F(SqlitePrefsTest, AKillLosesOnlyTheLastWritesAndNeverCorrupts) {
+    void* page = mmap(nullptr, sizeof(KillShared), PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(page, MAP_FAILED);
+    auto* shared = new (page) KillShared{};
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        WriteUntilKilled(file(), shared, ready[1]);
+    }
+    close(ready[1]);
+    char byte = 0;
+    const bool childReady = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    if (childReady)
+        std::this_thread::sleep_for(600ms);
+    const std::int64_t killedAt = NowNs();
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(childReady) << "the child stopped before its first round of writes";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    EXPECT_EQ(RawQuery(file(), "PRAGMA integrity_check"), "ok");
+    LogCapture log;
+    auto store = Open();
+    EXPECT_TRUE(log.lines().empty());
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(store->GetInt("st_itm_" + std::to_string(i)), i * 10) << i;
+        ASSERT_EQ(store->GetFloat("posx_" + std::to_string(i)), static_cast<float>(i) * 0.5f);
+        ASSERT_EQ(store->GetString("currBuildValue_收银" + std::to_string(i)), std::to_string(-i));
+    }
+    // Commits land whole and in order, so the surviving stream is a prefix;
+    // every write more than 100 ms (plus a wide margin) old must be in it.
+    const std::int64_t oldEnough = killedAt - std::chrono::nanoseconds(300ms).count();
+    int kept = 0;
+    while (kept < kStreamCapacity && store->HasKey(StreamKey(kept)))
+        ++kept;
+    int old = 0;
+    while (old < kStreamCapacity && shared->stamps[old] != 0 && shared->stamps[old] < oldEnough) {
+        ++old;
+    }
+    EXPECT_GT(old, 0);
+    EXPECT_GE(kept, old);
+    for (int i = kept; i < kStreamCapacity; ++i)
+        ASSERT_FALSE(store->HasKey(StreamKey(i))) << i;
+    munmap(page, sizeof(KillShared));
+}
+
+enum class Backup { None, Good, Damaged };
+
+struct DamageCase {
+    const char* name;
+    // Turns a sound store's bytes into what is left on disk.
+    std::string (*damage)(const fs::path& file);
+    bool withWal;
+    Backup backup;
+};
+
+std::string Garbage(const fs::path&) {
+    return std::string(4096, '\x5a') + "not a preference store";
+}
+std::string Truncated(const fs::path& file) {
+    return ReadBytes(file).substr(0, 100);
+}
+
+std::string DatabaseOf(const fs::path& file, const char* sql) {
+    const fs::path other = fs::path(file).replace_filename("other.sqlite3");
+    RawQuery(other, sql);
+    std::string bytes = ReadBytes(other);
+    fs::remove(other);
+    return bytes;
+}
+std::string AnotherTable(const fs::path& file) {
+    return DatabaseOf(file, "CREATE TABLE scores(name TEXT, points INTEGER)");
+}
+std::string PrefsOfAnotherShape(const fs::path& file) {
+    return DatabaseOf(file, "CREATE TABLE prefs(key TEXT, value)");
+}
+
+class DamagedStore : public SqlitePrefsTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedStore, IsMovedAsideAndReplacedByTheBackupOrANewStore) {
+    const DamageCase& c = GetParam();
+    Open()->SetString("Money", "512");
+    if (c.backup != Backup::None)
+        Open();  // this open backs up the first session's writes
+    if (c.backup == Backup::Damaged)
+        WriteBytes(backup(), "broken backup");
+    if (c.backup == Backup::None)
+        fs::remove(backup());
+    const std::string bytes = c.damage(file());
+    WriteBytes(file(), bytes);
+    if (c.withWal)
+        WriteBytes(dir_ / "prefs.sqlite3-wal", "stray wal");
+
+    LogCapture log;
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+
+    const std::vector<fs::path> moved = CorruptFiles();
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(ReadBytes(moved[0]), bytes);
+    if (c.withWal) {
+        EXPECT_EQ(ReadBytes(moved[0].string() + "-wal"), "stray wal");
+    }
+    const std::string stamp = moved[0].filename().string().substr(22);
+    EXPECT_EQ(stamp.size(), 16u) << stamp;
+    EXPECT_EQ(stamp.back(), 'Z');
+
+    const std::vector<LogLine> lines = log.lines();
+    ASSERT_EQ(std::count_if(lines.begin(), lines.end(), IsNotice), 1);
+    const std::string& line = lines[0].text;
+    EXPECT_NE(line.find(file().string() + "'"), std::string::npos) << line;
+    EXPECT_NE(line.find(moved[0].string()), std::string::npos) << line;
+    EXPECT_NE(line.find(backup().string()), std::string::npos) << line;
+
+    if (c.backup == Backup::Good) {
+        EXPECT_EQ(store->Entries(), (PrefEntries{{"Money", std::string("512")}}));
+    } else {
+        EXPECT_TRUE(store->Entries().empty());
+    }
+    store->SetInt("Level", 1);
+    store.reset();
+    EXPECT_EQ(Open()->GetInt("Level"), 1) << "the replacement is a working store";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedStore,
+    ::testing::Values(DamageCase{"GarbageWithBackup", Garbage, false, Backup::Good},
+                      DamageCase{"GarbageAndItsWal", Garbage, true, Backup::None},
+                      DamageCase{"TruncatedWithBackup", Truncated, false, Backup::Good},
+                      DamageCase{"TruncatedWithoutBackup", Truncated, false, Backup::None},
+                      DamageCase{"AnotherTableWithBackup", AnotherTable, false, Backup::Good},
+                      DamageCase{"AnotherTableAndBadBackup", AnotherTable, false, Backup::Damaged},
+                      DamageCase{"PrefsOfAnotherShape", PrefsOfAnotherShape, false, Backup::Good}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqlitePrefsTest, EachSoundOpenRefreshesTheBackup) {
+    Open()->SetInt("cashh", 4);
+    EXPECT_EQ(RawQuery(backup(), "SELECT count(*) FROM prefs"), "0");
+    Open();
+    EXPECT_EQ(RawQuery(backup(), "SELECT value FROM prefs WHERE key = 'cashh'"), "4");
+    EXPECT_EQ(RawQuery(backup(), "PRAGMA journal_mode"), "delete");
+}
+
+TEST_F(SqlitePrefsTest, AFolderThatCannotBeWrittenGivesAnErrorAndNoStore) {
+    WriteBytes(dir_ / "plain-file", "a file, not a folder");
+    fs::create_directories(dir_ / "folder-in-the-way" / "prefs.sqlite3");
+    for (const fs::path& target : {dir_ / "plain-file" / "shopfloor" / "prefs.sqlite3",
+                                   dir_ / "folder-in-the-way" / "prefs.sqlite3"}) {
+        const SqlitePrefsOpen opened = OpenSqlitePrefs(target);
+        EXPECT_EQ(opened.store, nullptr) << target;
+        EXPECT_FALSE(opened.error.empty()) << target;
+        EXPECT_EQ(opened.error.find('\n'), std::string::npos) << opened.error;
+    }
+}
+
+TEST_F(SqlitePrefsTest, CreatesAMissingFolder) {
+    const fs::path nested = dir_ / "data" / "shopfloor" / "prefs.sqlite3";
+    OpenSqlitePrefs(nested).store->SetInt("Level", 1);
+    EXPECT_EQ(OpenSqlitePrefs(nested).store->GetInt("Level"), 1);
+}
+
+TEST_F(SqlitePrefsTest, AMistypedRowReadsAsDefaultAndStaysUntilRewritten) {
+    Open();
+    RawQuery(file(),
+             "INSERT INTO prefs VALUES ('cashh', 'int', 'abc'), ('posx', 'float', 'left'),"
+             " ('Money', 'string', 200), ('lead1', 'int', 1.5), ('helpernum', 'int', 4294967296),"
+             " ('Sound', 'int', 1), ('zz', 'float', 2)");
+    LogCapture log;
+    auto store = Open();
+    EXPECT_EQ(log.lines().size(), 5u);
+    EXPECT_TRUE(store->HasKey("cashh"));
+    EXPECT_EQ(store->GetInt("cashh"), 0);
+    EXPECT_EQ(store->GetFloat("posx"), 0.0f);
+    EXPECT_EQ(store->GetString("Money"), "");
+    EXPECT_EQ(store->GetInt("lead1"), 0);
+    EXPECT_EQ(store->GetInt("helpernum"), 0);
+    EXPECT_EQ(store->GetInt("Sound"), 1);
+    EXPECT_EQ(store->GetFloat("zz"), 2.0f);
+
+    store->SetInt("cashh", 3);
+    store.reset();
+    EXPECT_EQ(
+        RawQuery(file(), "SELECT typeof(value) || ':' || value FROM prefs WHERE key = 'posx'"),
+        "text:left");
+    EXPECT_EQ(
+        RawQuery(file(), "SELECT typeof(value) || ':' || value FROM prefs WHERE key = 'cashh'"),
+        "integer:3");
+}
+
+TEST_F(SqlitePrefsTest, NotANumberIsSavedAsZero) {
+    LogCapture log;
+    {
+        auto store = Open();
+        store->SetFloat("posx", std::nanf(""));
+        store->SetFloat("posz", 1.5f);
+    }
+    EXPECT_EQ(log.lines().size(), 1u);
+    auto store = Open();
+    EXPECT_EQ(store->GetFloat("posx"), 0.0f);
+    EXPECT_EQ(store->GetFloat("posz"), 1.5f);
+}
+
+}  // namespace
+}  // namespace engine
