@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace shopfloor {
+
+/// Money is a signed 64-bit amount kept in the store as decimal text.
+/// Arithmetic on it saturates at the 64-bit limits instead of overflowing.
+
+/// `a + b`, held at the 64-bit limits.
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b);
+/// `a * b`, held at the 64-bit limits.
+std::int64_t SaturatingMultiply(std::int64_t a, std::int64_t b);
+
+/// The amount saved under `key`. A text that is not a decimal 64-bit integer
+/// reads as 0; it is reported once per bad text with one log error.
+std::int64_t ReadMoney(std::string_view key);
+/// Whether the text under `key` is a decimal 64-bit integer.
+bool MoneyReadable(std::string_view key);
+/// Saves `amount` under `key` as decimal text.
+void WriteMoney(std::string_view key, std::int64_t amount);
+
+}  // namespace shopfloor
