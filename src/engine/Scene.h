@@ -96,6 +96,14 @@ public:
     RoutineRunner& routines() { return routines_; }
     /// Live objects, for tests and reports.
     std::size_t objectCount() const;
+    /// Calls `visit(GameObject&)` for every live object, in creation order.
+    /// NOTE: `visit` must not create objects (drawing and reports only read).
+    template <class Visit>
+    void ForEachObject(Visit&& visit) const {
+        for (const auto& object : objects_) {
+            if (!object->destroyed()) visit(*object);
+        }
+    }
 
 private:
     friend class Component;
