@@ -1,5 +1,6 @@
 #include "engine/SqlitePrefs.h"
 
+#include <spdlog/fmt/fmt.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -46,7 +47,7 @@ using Database = std::unique_ptr<sqlite3, CloseDatabase>;
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
 std::string Quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
+    return fmt::format("'{}'", path.string());
 }
 
 fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
@@ -146,7 +147,7 @@ Check Verify(sqlite3* db) {
     if (!quick)
         return Failed(db);
     if (*quick != "ok")
-        return {FileState::NotAStore, "quick_check says " + *quick};
+        return {FileState::NotAStore, fmt::format("quick_check says {}", *quick)};
     const std::optional<std::string> tables =
         QueryText(db,
                   "SELECT count(*) || ':' || coalesce(group_concat(name), '') FROM sqlite_schema"
@@ -211,10 +212,10 @@ struct Moved {
 /// Renames the damaged file and its WAL and shared-memory files; a WAL left
 /// behind would be replayed into the next store.
 Moved MoveAside(const fs::path& file) {
-    const fs::path base = WithSuffix(file, ".corrupt-" + UtcStamp());
+    const fs::path base = WithSuffix(file, fmt::format(".corrupt-{}", UtcStamp()));
     fs::path target = base;
     for (int n = 2; fs::exists(target) || fs::exists(WithSuffix(target, "-wal")); ++n) {
-        target = WithSuffix(base, "-" + std::to_string(n));
+        target = WithSuffix(base, fmt::format("-{}", n));
     }
     for (const char* suffix : {"-wal", "-shm", ""}) {
         const fs::path from = WithSuffix(file, suffix);
@@ -224,8 +225,8 @@ Moved MoveAside(const fs::path& file) {
         fs::rename(from, WithSuffix(target, suffix), ec);
         if (ec) {
             return {{},
-                    "Prefs: " + Quoted(file) +
-                        " is damaged and cannot be moved aside: " + ec.message()};
+                    fmt::format("Prefs: {} is damaged and cannot be moved aside: {}", Quoted(file),
+                                ec.message())};
         }
     }
     return {target, {}};
@@ -236,16 +237,16 @@ std::string RestoreBackup(const fs::path& file) {
     const fs::path backup = WithSuffix(file, ".bak");
     Opened from = OpenDatabase(backup, SQLITE_OPEN_READONLY);
     if (!from.db || Verify(from.db.get()).state != FileState::Store) {
-        return "started a new store (no good backup " + Quoted(backup) + ")";
+        return fmt::format("started a new store (no good backup {})", Quoted(backup));
     }
     Opened to = OpenDatabase(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (to.db && CopyDatabase(from.db.get(), to.db.get())) {
-        return "restored the backup " + Quoted(backup);
+        return fmt::format("restored the backup {}", Quoted(backup));
     }
     to.db.reset();
     std::error_code ec;
     fs::remove(file, ec);
-    return "started a new store (the backup " + Quoted(backup) + " could not be copied)";
+    return fmt::format("started a new store (the backup {} could not be copied)", Quoted(backup));
 }
 
 /// The value of one row read as its declared type; a value of another kind
@@ -492,8 +493,8 @@ SqlitePrefsOpen OpenSqlitePrefs(const fs::path& file) {
     if (!file.parent_path().empty())
         fs::create_directories(file.parent_path(), ec);
     if (ec) {
-        return Fail("Prefs: cannot create the folder " + Quoted(file.parent_path()) + ": " +
-                    ec.message());
+        return Fail(fmt::format("Prefs: cannot create the folder {}: {}",
+                                Quoted(file.parent_path()), ec.message()));
     }
     Check check = Probe(file);
     if (check.state == FileState::NotAStore) {
@@ -503,18 +504,18 @@ SqlitePrefsOpen OpenSqlitePrefs(const fs::path& file) {
         check = Probe(file);
     }
     if (check.state != FileState::Store) {
-        return Fail("Prefs: cannot read " + Quoted(file) + ": " + check.reason);
+        return Fail(fmt::format("Prefs: cannot read {}: {}", Quoted(file), check.reason));
     }
     Opened opened = OpenDatabase(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!opened.db)
-        return Fail("Prefs: cannot open " + Quoted(file) + ": " + opened.why);
+        return Fail(fmt::format("Prefs: cannot open {}: {}", Quoted(file), opened.why));
     sqlite3* db = opened.db.get();
     // FULL syncs the WAL at each commit: with at most 20 commits a second on
     // the writer thread it costs the frame nothing, and the 100 ms promise
     // then holds through a power cut too, not only through a killed process.
     if (QueryText(db, "PRAGMA journal_mode=WAL") != "wal" || !Exec(db, "PRAGMA synchronous=FULL") ||
         !Exec(db, kCreateTable)) {
-        return Fail("Prefs: cannot prepare " + Quoted(file) + ": " + sqlite3_errmsg(db));
+        return Fail(fmt::format("Prefs: cannot prepare {}: {}", Quoted(file), sqlite3_errmsg(db)));
     }
     PrefEntries entries = LoadRows(db, file);
     RefreshBackup(db, file);
