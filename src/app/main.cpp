@@ -1,0 +1,131 @@
+// shopfloor: the game's program. Plays in a window, or runs headless for a
+// fixed amount of game time (tests, reports, screenshots).
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+#include <spdlog/sinks/stdout_color_sinks.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/SqlitePrefs.h"
+#include "shop/ShopScene.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::optional<int> frames;
+    std::optional<double> seconds;
+    double dt = 1.0 / 120.0;
+    std::string save;
+    std::uint64_t seed = 1;
+    bool report = false;
+};
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void RequestStop(int) { stopRequested = 1; }
+
+// $XDG_DATA_HOME/shopfloor, else ~/.local/share/shopfloor.
+std::optional<std::filesystem::path> DefaultSaveFile() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
+        return std::filesystem::path(data) / "shopfloor" / "prefs.sqlite3";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / ".local" / "share" / "shopfloor" / "prefs.sqlite3";
+    }
+    return std::nullopt;
+}
+
+nlohmann::json PrefValueJson(const engine::PrefValue& value) {
+    return std::visit([](const auto& v) { return nlohmann::json(v); }, value);
+}
+
+void PrintReport(const engine::Scene& scene, const engine::PrefsStore& store,
+                 double wallSeconds) {
+    nlohmann::json prefs = nlohmann::json::object();
+    for (const auto& [key, value] : store.Entries()) prefs[key] = PrefValueJson(value);
+    const nlohmann::json report = {{"frames", scene.time.frameCount},
+                                   {"gameSeconds", scene.time.timeExact},
+                                   {"wallSeconds", wallSeconds},
+                                   {"prefs", prefs}};
+    std::cout << report.dump() << '\n';
+}
+
+bool Finished(const engine::Scene& scene, const Options& options) {
+    if (stopRequested) return true;
+    if (options.frames) return scene.time.frameCount >= *options.frames;
+    if (options.seconds) return scene.time.timeExact + 1e-9 >= *options.seconds;
+    return false;
+}
+
+void RunHeadless(engine::Scene& scene, const Options& options) {
+    const float dt = static_cast<float>(options.dt);
+    while (!Finished(scene, options)) scene.Tick(dt);
+}
+
+int Run(const Options& options) {
+    std::optional<std::filesystem::path> saveFile =
+        options.save.empty() ? DefaultSaveFile() : std::filesystem::path(options.save);
+    if (!saveFile) {
+        std::cerr << "shopfloor: no place for the saved game: set HOME, XDG_DATA_HOME or --save\n";
+        return 1;
+    }
+    engine::SqlitePrefsOpen opened = engine::OpenSqlitePrefs(*saveFile);
+    if (!opened.store) {
+        std::cerr << "shopfloor: " << opened.error << '\n';
+        return 1;
+    }
+    engine::Prefs::Use(opened.store.get());
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    int exitCode = 0;
+    {
+        engine::Scene scene(options.seed);
+        shopfloor::shop::BuildShopScene(scene);
+        if (options.headless) {
+            RunHeadless(scene, options);
+        } else {
+            std::cerr << "shopfloor: the windowed game is not built in this version; use --headless\n";
+            exitCode = 1;
+        }
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+        if (options.report && exitCode == 0) PrintReport(scene, *opened.store, wall.count());
+    }
+    opened.store->Close();
+    engine::Prefs::Use(nullptr);
+    return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    CLI::App app{"Shopfloor: run an electronics shop."};
+    app.add_flag("--headless", options.headless, "Run without a window or GPU");
+    auto* frames = app.add_option("--frames", options.frames, "Run this many frames, then exit")
+                       ->check(CLI::PositiveNumber);
+    app.add_option("--seconds", options.seconds, "Run this much game time, then exit")
+        ->check(CLI::NonNegativeNumber)
+        ->excludes(frames);
+    app.add_option("--dt", options.dt, "Fixed frame time in seconds (headless default 1/120)")
+        ->check(CLI::Range(1e-4, 1.0));
+    app.add_option("--save", options.save, "The saved-game file (default: the user's data folder)");
+    app.add_option("--seed", options.seed, "Seed of the game's random numbers");
+    app.add_flag("--report", options.report,
+                 "At exit print one JSON object: frames, times and every saved key");
+    CLI11_PARSE(app, argc, argv);
+
+    // The log goes to stderr so that stdout carries only the report.
+    spdlog::set_default_logger(spdlog::stderr_color_mt("shopfloor"));
+    spdlog::set_pattern("%^[%l]%$ %v");
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    return Run(options);
+}

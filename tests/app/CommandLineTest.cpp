@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int exitCode;
+    std::string out;
+};
+
+// Runs the game program with `arguments`; stdout is captured, stderr goes to `errFile`.
+Result RunGame(const std::string& arguments, const fs::path& errFile) {
+    const std::string command = std::string(SHOPFLOOR_BINARY) + " " + arguments + " 2>" +
+                                errFile.string();
+    FILE* pipe = popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    CommandLineTest() {
+        folder = fs::temp_directory_path() /
+                 ("shopfloor-cli-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    ~CommandLineTest() override { fs::remove_all(folder); }
+
+    fs::path folder;
+};
+
+TEST_F(CommandLineTest, HeadlessRunWritesFirstStartDefaultsAndReportsThem) {
+    const fs::path save = folder / "prefs.sqlite3";
+    Result run = RunGame("--headless --frames 3 --seed 7 --report --save " + save.string(),
+                         folder / "err.txt");
+    ASSERT_EQ(run.exitCode, 0) << ReadFile(folder / "err.txt");
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    EXPECT_EQ(report["frames"], 3);
+    EXPECT_GE(report["wallSeconds"].get<double>(), 0.0);
+    const nlohmann::json& prefs = report["prefs"];
+    EXPECT_EQ(prefs["Money"], "200");
+    EXPECT_EQ(prefs["Level"], 1);
+    EXPECT_EQ(prefs["cashh"], 0);
+    EXPECT_EQ(prefs["helpernum"], 0);
+    EXPECT_EQ(prefs["helperspeed"], 1);
+    EXPECT_EQ(prefs["helpercarry"], 1);
+    EXPECT_TRUE(prefs.contains("zz"));
+    EXPECT_TRUE(fs::exists(save));
+
+    // The second start finds the store and writes nothing new over it.
+    Result again = RunGame("--headless --seconds 0.5 --report --save " + save.string(),
+                           folder / "err.txt");
+    ASSERT_EQ(again.exitCode, 0);
+    EXPECT_EQ(nlohmann::json::parse(again.out)["prefs"], prefs);
+}
+
+TEST_F(CommandLineTest, UnwritableSaveFolderIsOneLineAndAFailingExit) {
+    std::ofstream(folder / "file") << "x";
+    Result run = RunGame("--headless --frames 1 --save " + (folder / "file" / "prefs.sqlite3").string(),
+                         folder / "err.txt");
+    EXPECT_NE(run.exitCode, 0);
+    const std::string err = ReadFile(folder / "err.txt");
+    EXPECT_NE(err.find("shopfloor: "), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST_F(CommandLineTest, DamagedStoreIsKeptAsideAndTheGameStartsFresh) {
+    const fs::path save = folder / "prefs.sqlite3";
+    std::ofstream(save) << "this is not a saved game";
+    Result run = RunGame("--headless --frames 2 --report --save " + save.string(),
+                         folder / "err.txt");
+    ASSERT_EQ(run.exitCode, 0) << ReadFile(folder / "err.txt");
+    EXPECT_EQ(nlohmann::json::parse(run.out)["prefs"]["Money"], "200");
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with("prefs.sqlite3.corrupt-")) {
+            ++kept;
+            EXPECT_EQ(ReadFile(entry.path()), "this is not a saved game");
+        }
+    }
+    EXPECT_EQ(kept, 1);
+}
+
+TEST_F(CommandLineTest, BadArgumentsFail) {
+    EXPECT_NE(RunGame("--frames 3 --seconds 1", folder / "err.txt").exitCode, 0);
+    EXPECT_NE(RunGame("--frames -2", folder / "err.txt").exitCode, 0);
+    EXPECT_NE(RunGame("--dt 0", folder / "err.txt").exitCode, 0);
+}
+
+TEST_F(CommandLineTest, HelpListsEveryOption) {
+    Result help = RunGame("--help", folder / "err.txt");
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option :
+         {"--headless", "--frames", "--seconds", "--dt", "--save", "--seed", "--report"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
