@@ -1,8 +1,8 @@
 // shopfloor: the game's program. Plays in a window, or runs headless for a
 // fixed amount of game time (tests, reports, screenshots).
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
-#include <spdlog/sinks/stdout_color_sinks.h>
 
 #include <chrono>
 #include <csignal>
@@ -30,7 +30,9 @@ struct Options {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-void RequestStop(int) { stopRequested = 1; }
+void RequestStop(int) {
+    stopRequested = 1;
+}
 
 // $XDG_DATA_HOME/shopfloor, else ~/.local/share/shopfloor.
 std::optional<std::filesystem::path> DefaultSaveFile() {
@@ -47,10 +49,10 @@ nlohmann::json PrefValueJson(const engine::PrefValue& value) {
     return std::visit([](const auto& v) { return nlohmann::json(v); }, value);
 }
 
-void PrintReport(const engine::Scene& scene, const engine::PrefsStore& store,
-                 double wallSeconds) {
+void PrintReport(const engine::Scene& scene, const engine::PrefsStore& store, double wallSeconds) {
     nlohmann::json prefs = nlohmann::json::object();
-    for (const auto& [key, value] : store.Entries()) prefs[key] = PrefValueJson(value);
+    for (const auto& [key, value] : store.Entries())
+        prefs[key] = PrefValueJson(value);
     const nlohmann::json report = {{"frames", scene.time.frameCount},
                                    {"gameSeconds", scene.time.timeExact},
                                    {"wallSeconds", wallSeconds},
@@ -59,15 +61,19 @@ void PrintReport(const engine::Scene& scene, const engine::PrefsStore& store,
 }
 
 bool Finished(const engine::Scene& scene, const Options& options) {
-    if (stopRequested) return true;
-    if (options.frames) return scene.time.frameCount >= *options.frames;
-    if (options.seconds) return scene.time.timeExact + 1e-9 >= *options.seconds;
+    if (stopRequested)
+        return true;
+    if (options.frames)
+        return scene.time.frameCount >= *options.frames;
+    if (options.seconds)
+        return scene.time.timeExact + 1e-9 >= *options.seconds;
     return false;
 }
 
 void RunHeadless(engine::Scene& scene, const Options& options) {
     const float dt = static_cast<float>(options.dt);
-    while (!Finished(scene, options)) scene.Tick(dt);
+    while (!Finished(scene, options))
+        scene.Tick(dt);
 }
 
 int Run(const Options& options) {
@@ -92,11 +98,13 @@ int Run(const Options& options) {
         if (options.headless) {
             RunHeadless(scene, options);
         } else {
-            std::cerr << "shopfloor: the windowed game is not built in this version; use --headless\n";
+            std::cerr
+                << "shopfloor: the windowed game is not built in this version; use --headless\n";
             exitCode = 1;
         }
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
-        if (options.report && exitCode == 0) PrintReport(scene, *opened.store, wall.count());
+        if (options.report && exitCode == 0)
+            PrintReport(scene, *opened.store, wall.count());
     }
     opened.store->Close();
     engine::Prefs::Use(nullptr);

@@ -12,8 +12,8 @@ constexpr engine::Color kBandYellow{0.98f, 0.86f, 0.3f, 1};
 constexpr engine::Color kStaffShirt{0.25f, 0.55f, 0.95f, 1};
 constexpr engine::Color kSkin{0.98f, 0.8f, 0.65f, 1};
 
-void AddShape(engine::GameObject& object, engine::MeshShape shape, glm::vec3 size,
-              glm::vec3 center, engine::Color color) {
+void AddShape(engine::GameObject& object, engine::MeshShape shape, glm::vec3 size, glm::vec3 center,
+              engine::Color color) {
     auto& mesh = object.AddComponent<engine::MeshRenderer>();
     mesh.shape = shape;
     mesh.size = size;
@@ -34,8 +34,7 @@ engine::Prefab MoneyBundle() {
 
 engine::Prefab StaffMember() {
     return engine::Prefab("Helper", [](engine::GameObject& member) {
-        AddShape(member, engine::MeshShape::Capsule, {0.7f, 1.4f, 0.7f}, {0, 0.7f, 0},
-                 kStaffShirt);
+        AddShape(member, engine::MeshShape::Capsule, {0.7f, 1.4f, 0.7f}, {0, 0.7f, 0}, kStaffShirt);
         engine::GameObject& head = member.scene().CreateObject("Head", &member.transform());
         AddShape(head, engine::MeshShape::Sphere, {0.5f, 0.5f, 0.5f}, {0, 1.65f, 0}, kSkin);
     });

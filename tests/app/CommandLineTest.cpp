@@ -19,13 +19,14 @@ struct Result {
 
 // Runs the game program with `arguments`; stdout is captured, stderr goes to `errFile`.
 Result RunGame(const std::string& arguments, const fs::path& errFile) {
-    const std::string command = std::string(SHOPFLOOR_BINARY) + " " + arguments + " 2>" +
-                                errFile.string();
+    const std::string command =
+        std::string(SHOPFLOOR_BINARY) + " " + arguments + " 2>" + errFile.string();
     FILE* pipe = popen(command.c_str(), "r");
     EXPECT_NE(pipe, nullptr);
     std::string out;
     char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
     const int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
@@ -36,7 +37,7 @@ std::string ReadFile(const fs::path& path) {
 }
 
 class CommandLineTest : public ::testing::Test {
-protected:
+  protected:
     CommandLineTest() {
         folder = fs::temp_directory_path() /
                  ("shopfloor-cli-" + std::to_string(::getpid()) + "-" +
@@ -68,16 +69,17 @@ TEST_F(CommandLineTest, HeadlessRunWritesFirstStartDefaultsAndReportsThem) {
     EXPECT_TRUE(fs::exists(save));
 
     // The second start finds the store and writes nothing new over it.
-    Result again = RunGame("--headless --seconds 0.5 --report --save " + save.string(),
-                           folder / "err.txt");
+    Result again =
+        RunGame("--headless --seconds 0.5 --report --save " + save.string(), folder / "err.txt");
     ASSERT_EQ(again.exitCode, 0);
     EXPECT_EQ(nlohmann::json::parse(again.out)["prefs"], prefs);
 }
 
 TEST_F(CommandLineTest, UnwritableSaveFolderIsOneLineAndAFailingExit) {
     std::ofstream(folder / "file") << "x";
-    Result run = RunGame("--headless --frames 1 --save " + (folder / "file" / "prefs.sqlite3").string(),
-                         folder / "err.txt");
+    Result run =
+        RunGame("--headless --frames 1 --save " + (folder / "file" / "prefs.sqlite3").string(),
+                folder / "err.txt");
     EXPECT_NE(run.exitCode, 0);
     const std::string err = ReadFile(folder / "err.txt");
     EXPECT_NE(err.find("shopfloor: "), std::string::npos) << err;
@@ -87,8 +89,8 @@ TEST_F(CommandLineTest, UnwritableSaveFolderIsOneLineAndAFailingExit) {
 TEST_F(CommandLineTest, DamagedStoreIsKeptAsideAndTheGameStartsFresh) {
     const fs::path save = folder / "prefs.sqlite3";
     std::ofstream(save) << "this is not a saved game";
-    Result run = RunGame("--headless --frames 2 --report --save " + save.string(),
-                         folder / "err.txt");
+    Result run =
+        RunGame("--headless --frames 2 --report --save " + save.string(), folder / "err.txt");
     ASSERT_EQ(run.exitCode, 0) << ReadFile(folder / "err.txt");
     EXPECT_EQ(nlohmann::json::parse(run.out)["prefs"]["Money"], "200");
     int kept = 0;
