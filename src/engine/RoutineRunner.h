@@ -25,6 +25,9 @@ public:
     void ResumeDue();
     /// Routines still running.
     std::size_t count() const;
+    /// Frees the frames of ended routines. The scene calls it before it frees
+    /// destroyed objects, as a frame's locals may still touch their owner.
+    void FreeEnded();
 
 private:
     struct Entry {
@@ -33,7 +36,6 @@ private:
         bool stopped = false;
     };
     bool Ended(const Entry& entry) const;
-    void FreeEnded();
 
     const Time& time_;
     std::vector<Entry> entries_;

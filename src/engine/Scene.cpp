@@ -39,6 +39,7 @@ Scene::~Scene() {
         GameObject& object = *objects_[i];
         if (!object.destroyed() && object.transform().parent() == nullptr) Destroy(object);
     }
+    routines_.FreeEnded();
     objects_.clear();
     systems_.clear();
 }
@@ -265,6 +266,8 @@ void Scene::RunDelayedDestroys() {
 void Scene::FreeDestroyed() {
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
+    // Routine frames first: their locals may still touch their owners.
+    routines_.FreeEnded();
     std::erase_if(behaviours_, [](Component* c) { return c == nullptr; });
     for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->sceneSlot_ = i;
     std::erase_if(objects_, [](const auto& object) { return object->destroyed(); });
