@@ -63,21 +63,25 @@ GameObject* Scene::Instantiate(const Prefab& prefab, Transform* parent) {
 }
 
 void Scene::Build(const std::function<void()>& build) {
+    // A build started from an Awake wakes only its own components, so the
+    // outer build's next Awake waits until that Awake has returned.
+    const std::size_t firstPending = pendingAwake_.size();
     ++buildDepth_;
     build();
     --buildDepth_;
-    if (buildDepth_ == 0) AwakePending();
+    if (buildDepth_ == 0) AwakePending(firstPending);
 }
 
-void Scene::AwakePending() {
+void Scene::AwakePending(std::size_t first) {
     // Awake may add components to live objects; those wake at once, and the
     // list is walked by index because it may grow.
-    for (std::size_t i = 0; i < pendingAwake_.size(); ++i) {
+    for (std::size_t i = first; i < pendingAwake_.size(); ++i) {
         if (Component* component = pendingAwake_[i].get()) {
             if (!component->awoken_) RunAwake(*component);
         }
     }
-    pendingAwake_.clear();
+    pendingAwake_.erase(pendingAwake_.begin() + static_cast<std::ptrdiff_t>(first),
+                        pendingAwake_.end());
 }
 
 void Scene::Register(Component& component) {

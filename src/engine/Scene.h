@@ -111,7 +111,7 @@ private:
 
     void Register(Component& component);
     void RunAwake(Component& component);
-    void AwakePending();
+    void AwakePending(std::size_t first);
     void NotifyEnabled(Component& component);
     void RetireSubtree(GameObject& object);
     void RunStarts();
