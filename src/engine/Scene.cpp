@@ -85,6 +85,14 @@ void Scene::AwakePending(std::size_t first) {
 }
 
 void Scene::Register(Component& component) {
+    if (component.gameObject().destroyed()) {
+        // It goes with its object at the end of the frame and runs no hook.
+        Log::Warning("SCENE: {}: component added to a destroyed object",
+                     component.gameObject().name);
+        component.destroyed_ = true;
+        component.ReleaseHandle();
+        return;
+    }
     component.sceneSlot_ = behaviours_.size();
     behaviours_.push_back(&component);
     pendingStart_.emplace_back(component);
