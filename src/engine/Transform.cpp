@@ -6,12 +6,23 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/MathUtil.h"
 
 namespace engine {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this))) return;
+    // A destroyed object is freed at the end of the frame; no live one may point at it.
+    if (gameObject().destroyed()) {
+        Log::Warning("TRANSFORM: {}: destroyed, cannot change parent", gameObject().name);
+        return;
+    }
+    if (parent && parent->gameObject().destroyed()) {
+        Log::Warning("TRANSFORM: {}: cannot move under destroyed {}", gameObject().name,
+                     parent->gameObject().name);
+        return;
+    }
     const glm::vec3 worldPosition = position();
     const glm::quat worldRotation = rotation();
     const glm::vec3 worldScale = lossyScale();
