@@ -181,7 +181,11 @@ std::vector<GameObject*> Scene::FindObjectsWithTag(std::string_view tag) const {
 }
 
 Camera* Scene::mainCamera() const {
-    if (Camera* cached = mainCamera_.get(); cached && cached->isActiveAndEnabled()) return cached;
+    // Only a tagged camera is kept: a fallback must give way to a tagged one made later.
+    if (Camera* cached = mainCamera_.get();
+        cached && cached->isActiveAndEnabled() && cached->gameObject().CompareTag("MainCamera")) {
+        return cached;
+    }
     Camera* fallback = nullptr;
     for (const auto& object : objects_) {
         if (object->destroyed() || !object->activeInHierarchy()) continue;
