@@ -50,14 +50,17 @@ void Scheduler::RunDue() {
     });
     for (std::size_t index : due_) {
         if (!Live(calls_[index])) continue;
-        // The call may schedule more calls and so move the list; work on a copy.
-        std::function<void()> call = calls_[index].call;
+        // The call may schedule more calls and so move the list: take the
+        // function out (a move never allocates, a copy may) and put a repeating
+        // one back by index, which stays valid as the list only grows here.
+        std::function<void()> call = std::move(calls_[index].call);
         if (calls_[index].repeats) {
             calls_[index].due += calls_[index].every;
         } else {
             calls_[index].cancelled = true;
         }
         call();
+        if (calls_[index].repeats) calls_[index].call = std::move(call);
     }
     calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
                                 [this](const Call& call) { return !Live(call); }),
