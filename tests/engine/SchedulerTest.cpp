@@ -132,6 +132,21 @@ TEST_F(SchedulerTest, CallScheduledFromACallWaitsForTheNextFrame) {
     EXPECT_EQ(frames, (std::vector<int>{1, 2}));
 }
 
+TEST_F(SchedulerTest, RepeatingCallThatSchedulesManyMoreKeepsFiringWithItsState) {
+    Clerk& clerk = MakeClerk();
+    int extraCalls = 0;
+    std::vector<int> rounds;
+    clerk.InvokeRepeating("Wave", 0, 0.1f, [&, round = 0]() mutable {
+        rounds.push_back(++round);
+        // Enough new calls to move the scheduler's list while this one runs.
+        for (int i = 0; i < 64; ++i)
+            clerk.Invoke("Extra", 0, [&] { ++extraCalls; });
+    });
+    StepSeconds(0.35f);
+    EXPECT_EQ(rounds, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(extraCalls, 4 * 64);
+}
+
 TEST_F(SchedulerTest, RepeatingCallFiresAtMostOnceAFrame) {
     Clerk& clerk = MakeClerk();
     int calls = 0;

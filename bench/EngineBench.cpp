@@ -1,0 +1,164 @@
+// The cost of one frame of the scene loop, and the heap allocations a frame
+// makes once the scene is in its steady state (the goal is none).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+
+namespace {
+
+// Every allocation of the program goes through the replaced operator new below.
+std::atomic<std::size_t> allocations{0};
+
+void* Allocate(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    const auto align = static_cast<std::size_t>(alignment);
+    // aligned_alloc wants a size that is a multiple of the alignment.
+    const std::size_t rounded = (size + align - 1) / align * align;
+    if (void* memory = std::aligned_alloc(align, rounded == 0 ? align : rounded))
+        return memory;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return AllocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return AllocateAligned(size, alignment);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::align_val_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::align_val_t) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+constexpr float kDt = 1.0f / 120.0f;
+
+class EmptyUpdate : public engine::Component {
+  public:
+    void Update() override {}
+};
+
+/// A component that uses what game components use every frame: a handle it
+/// resolves, a repeating scheduled call and a routine that waits in a loop.
+class Busy : public engine::Component {
+  public:
+    engine::Ref<engine::Component> neighbour;
+    int ticks = 0;
+    int calls = 0;
+    float sum = 0;
+
+    void Start() override {
+        // Three pointers: more than std::function keeps without the heap.
+        InvokeRepeating("Restock", 0.01f, 0.05f, [this, self = this, total = &sum] {
+            ++self->calls;
+            *total += 1;
+            benchmark::DoNotOptimize(this);
+        });
+        StartRoutine(Loop());
+    }
+    void Update() override {
+        if (engine::Component* seen = neighbour.get())
+            benchmark::DoNotOptimize(seen);
+    }
+
+  private:
+    engine::Routine Loop() {
+        while (true) {
+            ++ticks;
+            co_await engine::Wait(0.03f);
+        }
+    }
+};
+
+/// Runs frames of a scene that is already in its steady state and reports
+/// the heap allocations per frame.
+void RunFrames(benchmark::State& state, engine::Scene& scene) {
+    // Let Start run and every list reach its working size.
+    for (int i = 0; i < 240; ++i)
+        scene.Tick(kDt);
+    const std::size_t before = allocations.load();
+    for (auto _ : state)
+        scene.Tick(kDt);
+    const std::size_t made = allocations.load() - before;
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(made) / static_cast<double>(state.iterations()));
+}
+
+void BM_FrameOfEmptyUpdates(benchmark::State& state) {
+    engine::Scene scene;
+    for (int i = 0; i < state.range(0); ++i) {
+        scene.CreateObject("Empty").AddComponent<EmptyUpdate>();
+    }
+    RunFrames(state, scene);
+    state.counters["components"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_FrameOfEmptyUpdates)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+void BM_FrameOfBusyComponents(benchmark::State& state) {
+    engine::Scene scene;
+    std::vector<Busy*> all;
+    for (int i = 0; i < state.range(0); ++i) {
+        all.push_back(&scene.CreateObject("Busy").AddComponent<Busy>());
+    }
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i]->neighbour = all[(i + 1) % all.size()];
+    RunFrames(state, scene);
+    state.counters["components"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_FrameOfBusyComponents)->Arg(1'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
