@@ -2,8 +2,14 @@
 
 #include <glm/geometric.hpp>
 
+#include "economy/SaveManager.h"
+#include "economy/SavedCounter.h"
+#include "economy/ThrowArc.h"
 #include "engine/PrefsStore.h"
 #include "engine/Scene.h"
+#include "engine/Tween.h"
+#include "presentation/EffectManagerFly.h"
+#include "presentation/MultiHaptic.h"
 
 namespace shopfloor {
 
@@ -63,6 +69,73 @@ engine::GameObject* GameManager::NewBundle(const glm::vec3& position) {
     const float z = static_cast<float>(random.Int(0, 179));
     bundle->transform().SetEulerAngles({x, y, z});
     return bundle;
+}
+
+void GameManager::GiveCash(float t, const glm::vec3& pos) {
+    StartRoutine(FlyCash(t, pos, true));
+}
+
+engine::Routine GameManager::FlyCash(float t, glm::vec3 pos, bool save) {
+    for (int i = 0; i < 付款数量; ++i) {
+        engine::GameObject* bundle = NewBundle(pos);
+        if (bundle) {
+            bundle->transform().SetLocalScale(glm::vec3(2));
+            ThrowAnim(*bundle, PilePosition());
+            moneys.emplace_back(bundle);
+            if (save)
+                AddToCounter("cashh", 1);
+        }
+        co_await engine::Wait(t / static_cast<float>(付款数量));
+    }
+}
+
+void GameManager::ThrowAnim(engine::GameObject& money, const glm::vec3& ta) {
+    const glm::vec3 p1 = money.transform().position();
+    engine::Transform* flying = &money.transform();
+    // Bound to the bundle: a bundle collected mid-throw stops its throw.
+    scene()
+        .System<engine::TweenSystem>()
+        .Float(money, 0, 1, 0.1f,
+               [flying, p1, ta](float v) { flying->SetPosition(Throw(p1, ta, 1.5f, v)); })
+        .SetEase(engine::Ease::Linear);
+}
+
+void GameManager::GetAllCashToWallet() {
+    if (!lockit)
+        StartRoutine(ShowRealFun());
+}
+
+engine::Routine GameManager::ShowRealFun() {
+    lockit = true;
+    int effects = 0;
+    // The pile is re-read at every step: bundles thrown meanwhile are collected too.
+    for (std::size_t i = 0; i < moneys.size(); ++i) {
+        if (effects < 300 && moneys[i])
+            ShowCollected(*moneys[i]);
+        ++effects;
+        AddToCounter("cashh", -1);
+        if (SaveManager::instance)
+            SaveManager::instance->UpdateMoney(10);
+        MultiHaptic::HapTic(1);
+        co_await engine::Wait(0.01f);
+    }
+    for (const auto& bundle : moneys) {
+        if (bundle)
+            scene().Destroy(*bundle);
+    }
+    moneys.clear();
+    lockit = false;
+}
+
+void GameManager::ShowCollected(engine::GameObject& bundle) {
+    bundle.SetActive(false);
+    const engine::Camera* camera = scene().mainCamera();
+    if (!camera || !effectManagerFly)
+        return;
+    const glm::vec3 screenPoint = camera->WorldToScreenPoint(bundle.transform().position());
+    const glm::vec3 target = endtarhet ? endtarhet->position() : glm::vec3(0);
+    effectManagerFly->ShowAwardEffect(screenPoint, target, parentt.get(), "FlyCash", -1, 1,
+                                      nullptr);
 }
 
 engine::Routine GameManager::SpMo() {

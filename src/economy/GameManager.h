@@ -13,6 +13,9 @@
 
 namespace shopfloor {
 
+class CustomerManager;
+class EffectManagerFly;
+
 /// The shop's manager: tuning values, the shared scene references, the
 /// nearest-register search and the money pile.
 class GameManager : public engine::Component {
@@ -37,9 +40,15 @@ class GameManager : public engine::Component {
     /// Where money bundles land and lie: the money pile.
     engine::Ref<engine::Transform> mopos;
     engine::Ref<engine::Transform> leavepos;
+    /// The award fly effect that shows collected money flying to the wallet.
+    engine::Ref<EffectManagerFly> effectManagerFly;
+    /// The interface point the icons of collected money fly to, and their parent.
     engine::Ref<engine::Transform> endtarhet;
     engine::Ref<engine::Transform> parentt;
+    /// Scene parent of every money bundle on the pile.
     engine::Ref<engine::Transform> cashPool;
+    /// The customer spawner; a completed unlock zone switches it on through here.
+    engine::Ref<CustomerManager> customerManager;
     /// One point per cash register, in search order.
     std::vector<engine::Ref<engine::Transform>> cashregisterPos;
     /// Switched on 0.2 s after the manager is created.
@@ -52,6 +61,10 @@ class GameManager : public engine::Component {
     /// count); (0, 0, 0) when none is nearer than 10000.
     glm::vec3 GetNearCashRegPos(const glm::vec3& aipos) const;
     void ShowColl();
+    /// Throws this payment's bundles from `pos` onto the pile, spread over `t` seconds.
+    void GiveCash(float t, const glm::vec3& pos);
+    /// Collects the whole pile into the wallet, unless a collection is running.
+    void GetAllCashToWallet();
 
     /// The bundles on the money pile, oldest first.
     const std::vector<engine::Ref<engine::GameObject>>& pile() const { return moneys; }
@@ -62,8 +75,14 @@ class GameManager : public engine::Component {
     engine::GameObject* NewBundle(const glm::vec3& position);
     glm::vec3 PilePosition() const;
     engine::Routine SpMo();
+    engine::Routine FlyCash(float t, glm::vec3 pos, bool save);
+    void ThrowAnim(engine::GameObject& money, const glm::vec3& ta);
+    engine::Routine ShowRealFun();
+    /// Hides `bundle` and flies its icon from its screen point to the wallet.
+    void ShowCollected(engine::GameObject& bundle);
 
     std::vector<engine::Ref<engine::GameObject>> moneys;
+    bool lockit = false;
 };
 
 }  // namespace shopfloor

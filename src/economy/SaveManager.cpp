@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "economy/MoneyAmount.h"
+#include "economy/SavedCounter.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "engine/Scene.h"
@@ -149,7 +150,7 @@ void SaveManager::HR_点击升级搬运() {
 
 void SaveManager::RaiseLevel(const char* key) {
     MultiHaptic::HapTic(2);
-    engine::Prefs::SetInt(key, engine::Prefs::GetInt(key) + 1);
+    AddToCounter(key, 1);
     UpdateHrPanel();
 }
 

@@ -25,7 +25,6 @@ void AddShape(engine::GameObject& object, engine::MeshShape shape, glm::vec3 siz
 
 engine::Prefab MoneyBundle() {
     return engine::Prefab("Money", [](engine::GameObject& bundle) {
-        bundle.tag = "Money";
         AddShape(bundle, engine::MeshShape::Box, {0.5f, 0.12f, 0.26f}, {0, 0, 0}, kBanknoteGreen);
         engine::GameObject& band = bundle.scene().CreateObject("Band", &bundle.transform());
         AddShape(band, engine::MeshShape::Box, {0.12f, 0.13f, 0.27f}, {0, 0, 0}, kBandYellow);
