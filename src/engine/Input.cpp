@@ -26,8 +26,10 @@ void Input::BeginFrame() {
     // A handler may queue more events; those wait for the next frame.
     deliveringEvents_.swap(queuedEvents_);
     queuedEvents_.clear();
+    // Handlers bound during delivery hear from the next frame on.
+    const std::size_t bound = bindings_.size();
     for (const JoystickEvent& event : deliveringEvents_) {
-        for (std::size_t i = 0; i < bindings_.size(); ++i) {
+        for (std::size_t i = 0; i < bound; ++i) {
             if (!bindings_[i].owner) continue;
             if (event.release) {
                 if (bindings_[i].stopMove) bindings_[i].stopMove();

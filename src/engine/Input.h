@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -47,7 +48,8 @@ private:
     std::vector<KeyCode> keysDown_;
     std::vector<JoystickEvent> queuedEvents_;
     std::vector<JoystickEvent> deliveringEvents_;
-    std::vector<Binding> bindings_;
+    // A deque: a handler may bind more handlers, and must not move while it runs.
+    std::deque<Binding> bindings_;
 };
 
 }  // namespace engine
