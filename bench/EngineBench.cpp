@@ -91,10 +91,12 @@ class EmptyUpdate : public engine::Component {
 };
 
 /// A component that uses what game components use every frame: a handle it
-/// resolves, a repeating scheduled call and a routine that waits in a loop.
+/// resolves, a repeating scheduled call, a routine that waits in a loop and
+/// the joystick; one of them also presses a key and moves the stick.
 class Busy : public engine::Component {
   public:
     engine::Ref<engine::Component> neighbour;
+    bool drivesInput = false;
     int ticks = 0;
     int calls = 0;
     float sum = 0;
@@ -107,10 +109,18 @@ class Busy : public engine::Component {
             benchmark::DoNotOptimize(this);
         });
         StartRoutine(Loop());
+        scene().input.BindJoystick(
+            *this, [this](glm::vec2 deflection) { sum += deflection.x; }, [this] { sum = 0; });
     }
     void Update() override {
         if (engine::Component* seen = neighbour.get())
             benchmark::DoNotOptimize(seen);
+        if (scene().input.GetKeyDown(engine::KeyCode::Space))
+            ++calls;
+        if (drivesInput) {
+            scene().input.QueueKeyDown(engine::KeyCode::Space);
+            scene().input.QueueMove({0.5f, 1});
+        }
     }
 
   private:
@@ -154,6 +164,7 @@ void BM_FrameOfBusyComponents(benchmark::State& state) {
     }
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i]->neighbour = all[(i + 1) % all.size()];
+    all.front()->drivesInput = true;
     RunFrames(state, scene);
     state.counters["components"] = static_cast<double>(state.range(0));
 }

@@ -122,5 +122,30 @@ TEST_F(InputTest, EventsForADestroyedOwnerAreDropped) {
                              "Kept.LateUpdate", "Gone.freed"}));
 }
 
+TEST_F(InputTest, HandlerThatBindsMoreHandlersKeepsRunningAndTheNewOnesWaitForTheNextEvent) {
+    HookRecorder& first = scene.CreateObject("First").AddComponent<HookRecorder>(journal, "F");
+    std::vector<std::string> heard;
+    // A handler small enough to live inside its std::function, so moving the
+    // list would move it while it runs.
+    scene.input.BindJoystick(
+        first,
+        [&](glm::vec2) {
+            for (int i = 0; i < 32; ++i) {
+                HookRecorder& later =
+                    scene.CreateObject("Later").AddComponent<HookRecorder>(journal, "L");
+                scene.input.BindJoystick(later, [&](glm::vec2) { heard.push_back("later"); }, {});
+            }
+            heard.push_back("first");
+        },
+        {});
+    scene.input.QueueMove({1, 0});
+    StepFrames(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first"}));
+
+    scene.input.QueueMove({0, 1});
+    StepFrames(1);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "later"), 32);
+}
+
 }  // namespace
 }  // namespace engine
