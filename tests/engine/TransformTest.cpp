@@ -151,6 +151,17 @@ TEST_F(TransformTest, LookAtFacesTheTargetWithHeadingZeroAlongPlusZ) {
     }
 }
 
+TEST_F(TransformTest, LookAtStraightUpOrDownStillFacesTheTarget) {
+    for (const glm::vec3 target : {glm::vec3(0, 5, 0), glm::vec3(0, -5, 0)}) {
+        SCOPED_TRACE(target.y > 0 ? "up" : "down");
+        Transform& looker = Make("Looker");
+        looker.LookAt(target);
+        EXPECT_TRUE(Near(looker.forward(), glm::normalize(target)));
+        EXPECT_NEAR(glm::dot(looker.right(), looker.forward()), 0.0f, 1e-5f);
+        EXPECT_NEAR(glm::length(looker.right()), 1.0f, 1e-5f);
+    }
+}
+
 TEST_F(TransformTest, LookAtUnderATurnedParentSetsTheWorldHeading) {
     Transform& parent = Make("Parent");
     parent.SetLocalEulerAngles({0, 90, 0});
