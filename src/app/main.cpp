@@ -14,6 +14,9 @@
 
 #include "engine/Log.h"
 #include "engine/SqlitePrefs.h"
+#include "platform/DesktopVibrationBridge.h"
+#include "platform/WindowedRun.h"
+#include "presentation/MultiHaptic.h"
 #include "shop/ShopScene.h"
 
 namespace {
@@ -26,6 +29,7 @@ struct Options {
     std::string save;
     std::uint64_t seed = 1;
     bool report = false;
+    std::string screenshot;
 };
 
 volatile std::sig_atomic_t stopRequested = 0;
@@ -70,10 +74,27 @@ bool Finished(const engine::Scene& scene, const Options& options) {
     return false;
 }
 
-void RunHeadless(engine::Scene& scene, const Options& options) {
+int RunHeadless(engine::Scene& scene, const Options& options) {
     const float dt = static_cast<float>(options.dt);
     while (!Finished(scene, options))
         scene.Tick(dt);
+    if (!options.screenshot.empty() && !platform::RenderScreenshot(scene, options.screenshot)) {
+        return 1;
+    }
+    return 0;
+}
+
+int RunInWindow(engine::Scene& scene, const Options& options) {
+    // A gamepad's rumble stands in for the phone's vibration.
+    platform::DesktopVibrationBridge rumble;
+    shopfloor::MultiHaptic::UseBridge(&rumble);
+    platform::WindowOptions window;
+    window.frames = options.frames;
+    window.seconds = options.seconds;
+    window.screenshotPath = options.screenshot;
+    const int exitCode = platform::RunWindowed(scene, window);
+    shopfloor::MultiHaptic::UseBridge(nullptr);
+    return exitCode;
 }
 
 int Run(const Options& options) {
@@ -95,13 +116,7 @@ int Run(const Options& options) {
     {
         engine::Scene scene(options.seed);
         shopfloor::shop::BuildShopScene(scene);
-        if (options.headless) {
-            RunHeadless(scene, options);
-        } else {
-            std::cerr
-                << "shopfloor: the windowed game is not built in this version; use --headless\n";
-            exitCode = 1;
-        }
+        exitCode = options.headless ? RunHeadless(scene, options) : RunInWindow(scene, options);
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
         if (options.report && exitCode == 0)
             PrintReport(scene, *opened.store, wall.count());
@@ -128,6 +143,8 @@ int main(int argc, char** argv) {
     app.add_option("--seed", options.seed, "Seed of the game's random numbers");
     app.add_flag("--report", options.report,
                  "At exit print one JSON object: frames, times and every saved key");
+    app.add_option("--screenshot", options.screenshot,
+                   "Write the last frame to this PNG (works without a display)");
     CLI11_PARSE(app, argc, argv);
 
     // The log goes to stderr so that stdout carries only the report.

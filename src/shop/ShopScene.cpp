@@ -1,11 +1,25 @@
 #include "shop/ShopScene.h"
 
+#include <string>
+
 #include "economy/GameManager.h"
 #include "economy/SaveManager.h"
+#include "engine/Animator.h"
+#include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Text.h"
+#include "floor/CustomerManager.h"
+#include "floor/Desk.h"
+#include "physics/BoxCollider.h"
+#include "physics/CapsuleCollider.h"
+#include "physics/Rigidbody.h"
+#include "player/CameraFollow.h"
+#include "player/PickManager.h"
+#include "player/PlayerController.h"
+#include "player/WareHouse.h"
+#include "presentation/EffectManagerFly.h"
 #include "shop/ShopTemplates.h"
 
 namespace shopfloor::shop {
@@ -13,83 +27,266 @@ namespace {
 
 constexpr engine::Color kFloor{0.93f, 0.9f, 0.84f, 1};
 constexpr engine::Color kWall{0.62f, 0.82f, 0.96f, 1};
+constexpr engine::Color kPallet{0.8f, 0.62f, 0.42f, 1};
+constexpr engine::Color kCashMat{0.55f, 0.85f, 0.55f, 1};
+constexpr engine::Color kStaffMat{0.55f, 0.7f, 0.98f, 1};
+constexpr engine::Color kShirt{1.0f, 0.55f, 0.25f, 1};
+constexpr engine::Color kSkin{0.98f, 0.8f, 0.65f, 1};
+constexpr engine::Color kPanel{0.98f, 0.96f, 0.9f, 0.95f};
 
-// The shop floor: 30 by 40 units with the entrance at the front (-z).
+// The floor is 30 by 40 units; the entrance is at the front (-z), the stock
+// piles stand along the back wall, the desks in the middle.
 constexpr glm::vec3 kFloorSize{30, 0.2f, 40};
+constexpr glm::vec3 kPlayerStart{0, 0, -8};
+constexpr glm::vec3 kMoneyPile{9, 0, -10};
+constexpr glm::vec3 kStaffZone{-10, 0, -12};
+constexpr float kPileZ = 14;
+constexpr float kDeskZ = 3;
+constexpr float kKindSpacing = 9;
+constexpr int kPileCapacity = 16;
 
-engine::GameObject& AddBox(engine::Scene& scene, const char* name, glm::vec3 position,
-                           glm::vec3 size, engine::Color color) {
-    engine::GameObject& object = scene.CreateObject(name);
-    object.transform().SetPosition(position);
+struct Interface {
+    engine::Transform* root;
+    engine::Text* moneyText;
+    engine::Transform* walletIcon;
+};
+
+float KindX(DeviceKind kind) {
+    return (static_cast<float>(kind) - 1) * kKindSpacing;
+}
+
+void AddShape(engine::GameObject& object, engine::MeshShape shape, glm::vec3 size, glm::vec3 center,
+              engine::Color color) {
     auto& mesh = object.AddComponent<engine::MeshRenderer>();
+    mesh.shape = shape;
     mesh.size = size;
+    mesh.center = center;
     mesh.color = color;
+}
+
+engine::GameObject& Place(engine::Scene& scene, const char* name, glm::vec3 position,
+                          engine::Transform* parent = nullptr) {
+    engine::GameObject& object = scene.CreateObject(name, parent);
+    object.transform().SetPosition(position);
     return object;
 }
 
+void AddTrigger(engine::GameObject& object, const char* tag, glm::vec3 size) {
+    object.tag = tag;
+    object.AddComponent<physics::BoxCollider>(
+        physics::BoxColliderSettings{{0, size.y / 2, 0}, size, true});
+}
+
+void AddWall(engine::Scene& scene, const char* name, glm::vec3 center, glm::vec3 size) {
+    engine::GameObject& wall = Place(scene, name, center);
+    AddShape(wall, engine::MeshShape::Box, size, {0, 0, 0}, kWall);
+    wall.AddComponent<physics::BoxCollider>(physics::BoxColliderSettings{{0, 0, 0}, size, false});
+}
+
 void BuildRoom(engine::Scene& scene) {
-    AddBox(scene, "Floor", {0, -kFloorSize.y / 2, 0}, kFloorSize, kFloor);
-    AddBox(scene, "BackWall", {0, 1.5f, kFloorSize.z / 2}, {kFloorSize.x, 3, 0.4f}, kWall);
-    AddBox(scene, "LeftWall", {-kFloorSize.x / 2, 1.5f, 0}, {0.4f, 3, kFloorSize.z}, kWall);
-    AddBox(scene, "RightWall", {kFloorSize.x / 2, 1.5f, 0}, {0.4f, 3, kFloorSize.z}, kWall);
+    engine::GameObject& floor = Place(scene, "Floor", {0, -kFloorSize.y / 2, 0});
+    AddShape(floor, engine::MeshShape::Box, kFloorSize, {0, 0, 0}, kFloor);
+    floor.AddComponent<physics::BoxCollider>(
+        physics::BoxColliderSettings{{0, 0, 0}, kFloorSize, false});
+    const float halfX = kFloorSize.x / 2;
+    const float halfZ = kFloorSize.z / 2;
+    AddWall(scene, "BackWall", {0, 1.5f, halfZ}, {kFloorSize.x, 3, 0.4f});
+    AddWall(scene, "LeftWall", {-halfX, 1.5f, 0}, {0.4f, 3, kFloorSize.z});
+    AddWall(scene, "RightWall", {halfX, 1.5f, 0}, {0.4f, 3, kFloorSize.z});
+    // The front stays open but for two low wall pieces beside the entrance.
+    AddWall(scene, "FrontLeft", {-9, 0.5f, -halfZ}, {12, 1, 0.4f});
+    AddWall(scene, "FrontRight", {9, 0.5f, -halfZ}, {12, 1, 0.4f});
 }
 
-engine::CameraOffset& BuildCamera(engine::Scene& scene) {
-    engine::GameObject& camera = scene.CreateObject("Main Camera");
+engine::GameObject& BuildPlayer(engine::Scene& scene, engine::GameObject& staffPanel) {
+    engine::GameObject& player = Place(scene, "Player", kPlayerStart);
+    player.tag = "Player";
+    AddShape(player, engine::MeshShape::Capsule, {0.8f, 1.5f, 0.8f}, {0, 0.75f, 0}, kShirt);
+    AddShape(Place(scene, "Head", kPlayerStart, &player.transform()), engine::MeshShape::Sphere,
+             {0.55f, 0.55f, 0.55f}, {0, 1.75f, 0}, kSkin);
+    player.AddComponent<physics::Rigidbody>();
+    player.AddComponent<physics::CapsuleCollider>(
+        physics::CapsuleColliderSettings{{0, 0.9f, 0}, 0.45f, 1.8f, false});
+    player.AddComponent<engine::Animator>();
+
+    auto& carrying = player.AddComponent<PickManager>();
+    carrying.handpos =
+        Place(scene, "Hands", kPlayerStart + glm::vec3(0, 1.0f, 0.6f), &player.transform())
+            .transform();
+    carrying.backpos =
+        Place(scene, "Back", kPlayerStart + glm::vec3(0, 1.1f, -0.45f), &player.transform())
+            .transform();
+    carrying.hrPanel = staffPanel;
+    carrying.moneyTemplate = MoneyBundle();
+    player.AddComponent<PlayerController>();
+    return player;
+}
+
+void BuildCamera(engine::Scene& scene, engine::CameraOffset*& offset, engine::Transform& player) {
+    // The camera object stands where it looks: the offset lifts the view up
+    // and back along the camera's own axes.
+    engine::GameObject& camera = Place(scene, "Main Camera", kPlayerStart);
     camera.tag = "MainCamera";
-    camera.transform().SetPosition({0, 0, -6});
-    camera.transform().SetEulerAngles({50, 0, 0});
+    camera.transform().SetEulerAngles({55, 0, 0});
     camera.AddComponent<engine::Camera>();
-    auto& offset = camera.AddComponent<engine::CameraOffset>();
-    offset.m_Offset = {0, 0, -18};
-    return offset;
+    offset = &camera.AddComponent<engine::CameraOffset>();
+    offset->m_Offset = {0, 0, -27};
+    camera.AddComponent<CameraFollow>().target = player;
 }
 
-engine::Text& BuildWalletDisplay(engine::Scene& scene, engine::Transform& canvas) {
-    engine::GameObject& icon = scene.CreateObject("WalletIcon", &canvas);
-    icon.transform().SetPosition({scene.screenSize.x / 2 - 80, scene.screenSize.y - 50, 0});
+engine::Text& AddText(engine::Scene& scene, engine::Transform& parent, glm::vec3 position,
+                      float fontSize, engine::Color color = engine::Color::White()) {
+    auto& text = Place(scene, "Text", position, &parent).AddComponent<engine::Text>();
+    text.fontSize = fontSize;
+    text.color = color;
+    return text;
+}
+
+Interface BuildInterface(engine::Scene& scene) {
+    engine::GameObject& root = Place(scene, "UIRoot", {0, 0, 0});
+    root.tag = "UIRoot";
+    root.AddComponent<engine::Canvas>();
+    const glm::vec2 screen = scene.screenSize;
+    engine::GameObject& icon =
+        Place(scene, "WalletIcon", {screen.x / 2 - 70, screen.y - 50, 0}, &root.transform());
     auto& image = icon.AddComponent<engine::Image>();
     image.sprite = "cash";
     image.color = {0.35f, 0.78f, 0.36f, 1};
     image.size = {48, 48};
+    engine::Text& money =
+        AddText(scene, root.transform(), {screen.x / 2 + 20, screen.y - 50, 0}, 44);
+    return {&root.transform(), &money, &icon.transform()};
+}
 
-    engine::GameObject& label = scene.CreateObject("MoneyText", &canvas);
-    label.transform().SetPosition({scene.screenSize.x / 2 + 10, scene.screenSize.y - 50, 0});
-    auto& text = label.AddComponent<engine::Text>();
-    text.fontSize = 44;
-    return text;
+/// The staff panel: three rows of a level text, a price text and a buy button.
+engine::GameObject& BuildStaffPanel(engine::Scene& scene, const Interface& ui) {
+    const glm::vec2 centre = scene.screenSize / 2.0f;
+    engine::GameObject& panel = Place(scene, "StaffPanel", {centre, 0}, ui.root);
+    auto& background = panel.AddComponent<engine::Image>();
+    background.color = kPanel;
+    background.size = {520, 330};
+    AddText(scene, panel.transform(), {centre.x, centre.y + 130, 0}, 36, engine::Color::Black())
+        .text = "STAFF";
+    panel.SetActive(false);
+    return panel;
+}
+
+void WireStaffPanel(engine::Scene& scene, engine::GameObject& panel, SaveManager& wallet) {
+    const glm::vec2 centre = scene.screenSize / 2.0f;
+    struct Row {
+        const char* title;
+        engine::Ref<engine::Text>* level;
+        engine::Ref<engine::Text>* price;
+        void (SaveManager::*buy)();
+    };
+    const Row rows[] = {
+        {"Hire", &wallet.helperNumText, &wallet.helperNumUpText, &SaveManager::HR_点击雇佣},
+        {"Speed", &wallet.helperSpeedText, &wallet.helperSpeedUpText,
+         &SaveManager::HR_点击升级速度},
+        {"Carry", &wallet.helperCarryText, &wallet.helperCarryUpText,
+         &SaveManager::HR_点击升级搬运},
+    };
+    engine::Ref<SaveManager> owner(wallet);
+    for (int i = 0; i < 3; ++i) {
+        const float y = centre.y + 60 - 85.0f * static_cast<float>(i);
+        engine::Transform& parent = panel.transform();
+        AddText(scene, parent, {centre.x - 180, y, 0}, 28, engine::Color::Black()).text =
+            rows[i].title;
+        *rows[i].level = AddText(scene, parent, {centre.x - 50, y, 0}, 28, engine::Color::Black());
+        engine::GameObject& button = Place(scene, "BuyButton", {centre.x + 150, y, 0}, &parent);
+        auto& face = button.AddComponent<engine::Image>();
+        face.color = {0.99f, 0.8f, 0.25f, 1};
+        face.size = {150, 60};
+        auto& click = button.AddComponent<engine::Button>();
+        click.size = face.size;
+        click.onClick = [owner, buy = rows[i].buy] {
+            if (owner)
+                (owner.get()->*buy)();
+        };
+        *rows[i].price = AddText(scene, button.transform(), {centre.x + 150, y, 0}, 28);
+    }
+}
+
+engine::GameObject& BuildMoneyPile(engine::Scene& scene) {
+    engine::GameObject& pile = Place(scene, "MoneyPile", kMoneyPile);
+    AddShape(pile, engine::MeshShape::Box, {3, 0.04f, 3}, {0, 0.02f, 0}, kCashMat);
+    AddTrigger(pile, "Cash", {3, 2, 3});
+    return pile;
+}
+
+engine::GameObject& BuildStaffZone(engine::Scene& scene) {
+    engine::GameObject& zone = Place(scene, "StaffZone", kStaffZone);
+    AddShape(zone, engine::MeshShape::Box, {3, 0.04f, 3}, {0, 0.02f, 0}, kStaffMat);
+    AddTrigger(zone, "hr", {3, 2, 3});
+    return zone;
+}
+
+WareHouse& BuildPile(engine::Scene& scene, DeviceKind kind) {
+    engine::GameObject& pile = Place(scene, "StockPile", {KindX(kind), 0, kPileZ});
+    AddShape(pile, engine::MeshShape::Box, {5, 0.15f, 4.2f}, {0, 0.075f, 0}, kPallet);
+    AddTrigger(pile, "WareHouse", {6, 2, 6});
+    auto& stock = pile.AddComponent<WareHouse>();
+    stock.type = kind;
+    stock.maxItemCarry = kPileCapacity;
+    stock.foodTemplate = DeviceBox(kind);
+    // The grid's columns run from -1.2 to 2.4: centre them on the pallet.
+    stock.putpos =
+        Place(scene, "PutPos", {KindX(kind) - 0.6f, 0.15f, kPileZ - 1.6f}, &pile.transform())
+            .transform();
+    return stock;
 }
 
 }  // namespace
 
 void BuildShopScene(engine::Scene& scene) {
+    scene.resources.Register("FlyCash", FlyCashIcon());
+    std::vector<WareHouse*> piles;
     scene.Build([&] {
-        BuildRoom(scene);
-        engine::CameraOffset& cameraOffset = BuildCamera(scene);
-
-        engine::GameObject& canvas = scene.CreateObject("UIRoot");
-        canvas.tag = "UIRoot";
-        canvas.AddComponent<engine::Canvas>();
-        engine::Text& moneyText = BuildWalletDisplay(scene, canvas.transform());
-
-        engine::GameObject& moneyPile = scene.CreateObject("MoneyPile");
-        moneyPile.transform().SetPosition({6, 0.1f, -10});
-        engine::GameObject& cashPool = scene.CreateObject("CashPool");
-        engine::GameObject& staffSpawn = scene.CreateObject("StaffSpawn");
-        staffSpawn.transform().SetPosition({-10, 0, -12});
-
         engine::GameObject& manager = scene.CreateObject("GameManager");
         auto& gameManager = manager.AddComponent<GameManager>();
+        auto& wallet = manager.AddComponent<SaveManager>();
+        auto& spawner = scene.CreateObject("CustomerManager").AddComponent<CustomerManager>();
+
+        BuildRoom(scene);
+        const Interface ui = BuildInterface(scene);
+        engine::GameObject& staffPanel = BuildStaffPanel(scene, ui);
+        WireStaffPanel(scene, staffPanel, wallet);
+        engine::GameObject& player = BuildPlayer(scene, staffPanel);
+        engine::CameraOffset* cameraOffset = nullptr;
+        BuildCamera(scene, cameraOffset, player.transform());
+        engine::GameObject& moneyPile = BuildMoneyPile(scene);
+        BuildStaffZone(scene);
+        engine::GameObject& cashPool = scene.CreateObject("CashPool");
+        for (DeviceKind kind : {DeviceKind::iphone, DeviceKind::ipad, DeviceKind::mac}) {
+            piles.push_back(&BuildPile(scene, kind));
+        }
+
         gameManager.moneyTemplate = MoneyBundle();
         gameManager.mopos = moneyPile.transform();
         gameManager.cashPool = cashPool.transform();
-
-        auto& wallet = manager.AddComponent<SaveManager>();
-        wallet.moneyText = moneyText;
-        wallet.offsets = cameraOffset;
+        gameManager.effectManagerFly =
+            scene.CreateObject("EffectManagerFly").AddComponent<EffectManagerFly>();
+        gameManager.endtarhet = ui.walletIcon;
+        gameManager.parentt = ui.root;
+        gameManager.customerManager = spawner;
+        wallet.moneyText = *ui.moneyText;
+        wallet.offsets = *cameraOffset;
         wallet.helper = StaffMember();
-        wallet.heplerSpawn = staffSpawn.transform();
+        wallet.heplerSpawn =
+            Place(scene, "StaffSpawn", kStaffZone + glm::vec3(0, 0, 2)).transform();
     });
+
+    // Once the managers are awake, each pile and desk restores its stock
+    // under its own save string.
+    for (WareHouse* pile : piles)
+        pile->Init(pile->GetTypes());
+    for (DeviceKind kind : {DeviceKind::iphone, DeviceKind::ipad, DeviceKind::mac}) {
+        engine::GameObject* desk = scene.Instantiate(DeskTemplate(kind));
+        if (!desk)
+            continue;
+        desk->transform().SetPosition({KindX(kind), 0, kDeskZ});
+        desk->GetComponent<Desk>()->Init(KindName(kind) + "_desk");
+    }
 }
 
 }  // namespace shopfloor::shop
