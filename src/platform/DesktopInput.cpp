@@ -1,0 +1,237 @@
+#include "platform/DesktopInput.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <glm/geometric.hpp>
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "platform/InterfaceWalk.h"
+
+namespace platform {
+namespace {
+
+constexpr float kRestLength = 1e-3f;
+
+std::optional<engine::KeyCode> KeyFor(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_w:
+            return engine::KeyCode::W;
+        case SDLK_a:
+            return engine::KeyCode::A;
+        case SDLK_s:
+            return engine::KeyCode::S;
+        case SDLK_d:
+            return engine::KeyCode::D;
+        case SDLK_UP:
+            return engine::KeyCode::Up;
+        case SDLK_DOWN:
+            return engine::KeyCode::Down;
+        case SDLK_LEFT:
+            return engine::KeyCode::Left;
+        case SDLK_RIGHT:
+            return engine::KeyCode::Right;
+        case SDLK_SPACE:
+            return engine::KeyCode::Space;
+        case SDLK_ESCAPE:
+            return engine::KeyCode::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return engine::KeyCode::Return;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+DesktopInput::DesktopInput() {
+    padSubsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!padSubsystem_) {
+        engine::Log::Warning("INPUT: no gamepad support: {}", SDL_GetError());
+        return;
+    }
+    OpenFirstPad();
+}
+
+DesktopInput::~DesktopInput() {
+    if (pad_)
+        SDL_GameControllerClose(pad_);
+    if (padSubsystem_)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void DesktopInput::OpenFirstPad() {
+    for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i) {
+        if (SDL_IsGameController(i))
+            pad_ = SDL_GameControllerOpen(i);
+    }
+}
+
+glm::vec2 DesktopInput::WindowToScreen(float x, float y, const engine::Scene& scene) const {
+    return {x * pixelScale_.x, scene.screenSize.y - y * pixelScale_.y};
+}
+
+void DesktopInput::HandleEvent(const SDL_Event& event, engine::Scene& scene) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            HandleKey(event.key, scene);
+            break;
+        // Touches also arrive as their own finger events; the mouse copies are skipped.
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                PointerDown(Pointer::Mouse,
+                            WindowToScreen(static_cast<float>(event.button.x),
+                                           static_cast<float>(event.button.y), scene),
+                            scene);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                PointerMove(Pointer::Mouse,
+                            WindowToScreen(static_cast<float>(event.motion.x),
+                                           static_cast<float>(event.motion.y), scene));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                PointerUp(Pointer::Mouse,
+                          WindowToScreen(static_cast<float>(event.button.x),
+                                         static_cast<float>(event.button.y), scene),
+                          scene);
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger places are fractions of the window.
+            const glm::vec2 point{event.tfinger.x * scene.screenSize.x,
+                                  (1 - event.tfinger.y) * scene.screenSize.y};
+            if (event.type == SDL_FINGERDOWN) {
+                if (pointer_ != Pointer::None)
+                    break;
+                finger_ = event.tfinger.fingerId;
+                PointerDown(Pointer::Finger, point, scene);
+            } else if (event.tfinger.fingerId == finger_) {
+                if (event.type == SDL_FINGERMOTION) {
+                    PointerMove(Pointer::Finger, point);
+                } else {
+                    PointerUp(Pointer::Finger, point, scene);
+                }
+            }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (padSubsystem_ && !pad_)
+                pad_ = SDL_GameControllerOpen(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) ==
+                            event.cdevice.which) {
+                SDL_GameControllerClose(pad_);
+                pad_ = nullptr;
+                OpenFirstPad();
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            // Keys and buttons let go while the window is away never report
+            // their release; a figure must not walk on by itself.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                ReleaseAll();
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopInput::HandleKey(const SDL_KeyboardEvent& key, engine::Scene& scene) {
+    const bool down = key.type == SDL_KEYDOWN;
+    switch (key.keysym.sym) {
+        case SDLK_LEFT:
+            arrowLeft_ = down;
+            break;
+        case SDLK_RIGHT:
+            arrowRight_ = down;
+            break;
+        case SDLK_UP:
+            arrowUp_ = down;
+            break;
+        case SDLK_DOWN:
+            arrowDown_ = down;
+            break;
+        default:
+            break;
+    }
+    if (!down || key.repeat != 0)
+        return;
+    if (const auto code = KeyFor(key.keysym.sym))
+        scene.input.QueueKeyDown(*code);
+}
+
+void DesktopInput::PointerDown(Pointer pointer, glm::vec2 point, engine::Scene& scene) {
+    if (pointer_ != Pointer::None)
+        return;
+    pointer_ = pointer;
+    pressedButton_ = ButtonAt(scene, point);
+    if (!pressedButton_)
+        stick_.Press(point);
+}
+
+void DesktopInput::PointerMove(Pointer pointer, glm::vec2 point) {
+    if (pointer == pointer_)
+        stick_.Drag(point);
+}
+
+void DesktopInput::PointerUp(Pointer pointer, glm::vec2 point, engine::Scene& scene) {
+    if (pointer != pointer_)
+        return;
+    engine::Button* pressed = pressedButton_.get();
+    ReleaseAll();
+    if (pressed && ButtonAt(scene, point) == pressed)
+        pressed->Click();
+}
+
+void DesktopInput::ReleaseAll() {
+    pointer_ = Pointer::None;
+    pressedButton_ = nullptr;
+    stick_.Release();
+    arrowLeft_ = arrowRight_ = arrowUp_ = arrowDown_ = false;
+}
+
+glm::vec2 DesktopInput::ArrowDeflection() const {
+    const glm::vec2 direction{static_cast<float>(arrowRight_) - static_cast<float>(arrowLeft_),
+                              static_cast<float>(arrowUp_) - static_cast<float>(arrowDown_)};
+    const float length = glm::length(direction);
+    return length > 0 ? direction / length : direction;
+}
+
+glm::vec2 DesktopInput::GamepadDeflection(int axisX, int axisY) {
+    const glm::vec2 raw{std::clamp(static_cast<float>(axisX) / 32767.0f, -1.0f, 1.0f),
+                        std::clamp(-static_cast<float>(axisY) / 32767.0f, -1.0f, 1.0f)};
+    const float length = glm::length(raw);
+    if (length <= kGamepadDeadZone)
+        return {0, 0};
+    const float rescaled = std::min((length - kGamepadDeadZone) / (1 - kGamepadDeadZone), 1.0f);
+    return raw * (rescaled / length);
+}
+
+void DesktopInput::QueueJoystick(engine::Scene& scene) {
+    glm::vec2 deflection = stick_.deflection();
+    if (glm::length(deflection) <= kRestLength)
+        deflection = ArrowDeflection();
+    if (glm::length(deflection) <= kRestLength && pad_) {
+        deflection = GamepadDeflection(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX),
+                                       SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY));
+    }
+    const bool moving = glm::length(deflection) > kRestLength;
+    if (moving) {
+        scene.input.QueueMove(deflection);
+    } else if (moving_) {
+        scene.input.QueueStopMove();
+    }
+    moving_ = moving;
+}
+
+}  // namespace platform

@@ -1,0 +1,270 @@
+#include "platform/HudRenderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#include <stb_truetype.h>
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "platform/FloatingJoystick.h"
+#include "platform/InterfaceWalk.h"
+
+namespace platform {
+namespace {
+
+// Texts scale from the nearest loaded size at or above their own, so a few
+// sizes keep every text sharp without a huge font atlas.
+constexpr float kFontSizes[] = {18, 32, 56, 96};
+constexpr float kTwoPi = 6.28318530718f;
+// Radial fills start at twelve o'clock and run clockwise.
+constexpr float kFillStart = -kTwoPi / 4;
+
+enum class ImageShape { RoundedRect, Ring, Disc };
+
+/// Sprites are named by what they show: a "ring" is drawn as a ring, a
+/// "circle" or "dot" as a disc, anything else as a rounded panel.
+ImageShape ShapeOf(const std::string& sprite) {
+    std::string name(sprite);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name.find("ring") != std::string::npos)
+        return ImageShape::Ring;
+    if (name.find("circle") != std::string::npos || name.find("dot") != std::string::npos) {
+        return ImageShape::Disc;
+    }
+    return ImageShape::RoundedRect;
+}
+
+ImU32 ToImGuiColor(const engine::Color& color) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, color.a));
+}
+
+ImU32 WithAlpha(float r, float g, float b, float alpha) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(r, g, b, alpha));
+}
+
+// A filled wedge from twelve o'clock clockwise over `fill` of a turn. ImGui
+// fills only convex shapes, so the wedge is laid down in quarter turns.
+void AddPie(ImDrawList& list, ImVec2 centre, float radius, float fill, ImU32 color) {
+    const int pieces = std::max(1, static_cast<int>(std::ceil(fill * 4)));
+    const float span = fill * kTwoPi / static_cast<float>(pieces);
+    for (int i = 0; i < pieces; ++i) {
+        const float from = kFillStart + span * static_cast<float>(i);
+        list.PathLineTo(centre);
+        list.PathArcTo(centre, radius, from, from + span);
+        list.PathFillConvex(color);
+    }
+}
+
+}  // namespace
+
+HudRenderer::HudRenderer(SDL_Window* window, SDL_GLContext context, const std::string& fontPath) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    // The HUD only draws: no settings file, no widgets taking the mouse or the cursor.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange | ImGuiConfigFlags_NoMouse;
+    LoadFonts(fontPath);
+    ready_ = ImGui_ImplSDL2_InitForOpenGL(window, context) &&
+             ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!ready_)
+        engine::Log::Error("HUD: Dear ImGui could not start on this OpenGL context");
+}
+
+HudRenderer::~HudRenderer() {
+    if (ready_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+    }
+    ImGui::DestroyContext();
+}
+
+void HudRenderer::LoadFonts(const std::string& fontPath) {
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    std::ifstream file(fontPath, std::ios::binary);
+    fontData_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    stbtt_fontinfo info;
+    const bool usable =
+        !fontData_.empty() && stbtt_InitFont(&info, fontData_.data(),
+                                             stbtt_GetFontOffsetForIndex(fontData_.data(), 0)) != 0;
+    if (!usable) {
+        engine::Log::Warning("HUD: font '{}' missing or unreadable, using the built-in font",
+                             fontPath);
+        fonts_.emplace_back(13.0f, atlas.AddFontDefault());
+        return;
+    }
+    for (const float size : kFontSizes) {
+        ImFontConfig config;
+        // The bytes stay ours: one copy serves every size.
+        config.FontDataOwnedByAtlas = false;
+        ImFont* font =
+            atlas.AddFontFromMemoryTTF(fontData_.data(), static_cast<int>(fontData_.size()), size,
+                                       &config, atlas.GetGlyphRangesDefault());
+        fonts_.emplace_back(size, font);
+    }
+}
+
+ImFont* HudRenderer::FontFor(float pixels) const {
+    for (const auto& [size, font] : fonts_) {
+        if (size >= pixels)
+            return font;
+    }
+    return fonts_.back().second;
+}
+
+ImVec2 HudRenderer::ToImGui(glm::vec2 pixel) const {
+    return {pixel.x * pointsPerPixel_.x, (drawable_.y - pixel.y) * pointsPerPixel_.y};
+}
+
+float HudRenderer::ToPoints(float pixels) const {
+    return pixels * pointsPerPixel_.y;
+}
+
+void HudRenderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize,
+                         const FloatingJoystick* joystick) {
+    if (!ready_)
+        return;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    const ImGuiIO& io = ImGui::GetIO();
+    drawable_ = drawableSize;
+    pointsPerPixel_ = {io.DisplayFramebufferScale.x > 0 ? 1 / io.DisplayFramebufferScale.x : 1,
+                       io.DisplayFramebufferScale.y > 0 ? 1 / io.DisplayFramebufferScale.y : 1};
+
+    ImDrawList& list = *ImGui::GetForegroundDrawList();
+    ForEachInterfaceObject(scene,
+                           [&](const engine::GameObject& object) { DrawObject(list, object); });
+    if (joystick && joystick->held())
+        DrawJoystick(list, *joystick);
+
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void HudRenderer::DrawObject(ImDrawList& list, const engine::GameObject& object) {
+    const engine::Image* image = object.GetComponent<engine::Image>();
+    if (image && image->enabled())
+        DrawImage(list, *image);
+    // A button with an image shows the image as its face.
+    const engine::Button* button = object.GetComponent<engine::Button>();
+    if (button && button->enabled() && !image) {
+        DrawButtonFace(list, object, ScaledSize(object, button->size));
+    }
+    const engine::Text* text = object.GetComponent<engine::Text>();
+    if (text && text->enabled())
+        DrawText(list, *text);
+}
+
+void HudRenderer::DrawImage(ImDrawList& list, const engine::Image& image) {
+    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    if (fill <= 0 || image.color.a <= 0)
+        return;
+    const engine::GameObject& object = image.gameObject();
+    const ImVec2 centre = ToImGui(glm::vec2(object.transform().position()));
+    const glm::vec2 size = ScaledSize(object, image.size) * pointsPerPixel_;
+    const ImU32 color = ToImGuiColor(image.color);
+    const float radius = 0.5f * std::min(size.x, size.y);
+    const bool whole = fill >= 1;
+
+    switch (ShapeOf(image.shownSprite())) {
+        case ImageShape::Ring: {
+            const float thickness = std::max(2.0f, radius * 0.22f);
+            const float middle = radius - thickness * 0.5f;
+            if (whole) {
+                list.AddCircle(centre, middle, color, 0, thickness);
+            } else {
+                list.PathArcTo(centre, middle, kFillStart, kFillStart + fill * kTwoPi);
+                list.PathStroke(color, 0, thickness);
+            }
+            break;
+        }
+        case ImageShape::Disc:
+            if (whole) {
+                list.AddCircleFilled(centre, radius, color);
+            } else {
+                AddPie(list, centre, radius, fill, color);
+            }
+            break;
+        case ImageShape::RoundedRect: {
+            const ImVec2 min(centre.x - size.x * 0.5f, centre.y - size.y * 0.5f);
+            const ImVec2 max(centre.x + size.x * 0.5f, centre.y + size.y * 0.5f);
+            if (whole) {
+                list.AddRectFilled(min, max, color, radius * 0.35f);
+            } else {
+                // The wedge reaches past the corners and is cut to the panel.
+                list.PushClipRect(min, max, true);
+                AddPie(list, centre, 0.5f * std::hypot(size.x, size.y) + 1, fill, color);
+                list.PopClipRect();
+            }
+            break;
+        }
+    }
+}
+
+void HudRenderer::DrawButtonFace(ImDrawList& list, const engine::GameObject& object,
+                                 glm::vec2 size) {
+    const ImVec2 centre = ToImGui(glm::vec2(object.transform().position()));
+    const glm::vec2 points = size * pointsPerPixel_;
+    const ImVec2 min(centre.x - points.x * 0.5f, centre.y - points.y * 0.5f);
+    const ImVec2 max(centre.x + points.x * 0.5f, centre.y + points.y * 0.5f);
+    const float rounding = 0.3f * std::min(points.x, points.y);
+    list.AddRectFilled(min, max, WithAlpha(1, 1, 1, 0.92f), rounding);
+    list.AddRect(min, max, WithAlpha(0.2f, 0.25f, 0.35f, 0.6f), rounding, 0, 2);
+}
+
+void HudRenderer::DrawText(ImDrawList& list, const engine::Text& text) {
+    if (text.text.empty() || text.color.a <= 0)
+        return;
+    const engine::GameObject& object = text.gameObject();
+    const float pixels = text.fontSize * std::abs(object.transform().lossyScale().y);
+    if (pixels < 1)
+        return;
+    ImFont* font = FontFor(pixels);
+    const float size = ToPoints(pixels);
+    const char* begin = text.text.c_str();
+    const char* end = begin + text.text.size();
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, begin, end);
+    const ImVec2 centre = ToImGui(glm::vec2(object.transform().position()));
+    const ImVec2 at(std::round(centre.x - extent.x * 0.5f), std::round(centre.y - extent.y * 0.5f));
+
+    // A dark rim keeps light texts readable on the bright shop floor.
+    const float rim = std::max(1.0f, size / 18);
+    const ImU32 rimColor = WithAlpha(0.08f, 0.08f, 0.12f, 0.85f * text.color.a);
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            if (dx == 0 && dy == 0)
+                continue;
+            list.AddText(
+                font, size,
+                ImVec2(at.x + rim * static_cast<float>(dx), at.y + rim * static_cast<float>(dy)),
+                rimColor, begin, end);
+        }
+    }
+    list.AddText(font, size, at, ToImGuiColor(text.color), begin, end);
+}
+
+void HudRenderer::DrawJoystick(ImDrawList& list, const FloatingJoystick& joystick) {
+    const ImVec2 base = ToImGui(joystick.base());
+    const ImVec2 knob = ToImGui(joystick.knob());
+    const float radius = ToPoints(FloatingJoystick::kRadius);
+    list.AddCircleFilled(base, radius, WithAlpha(1, 1, 1, 0.22f));
+    list.AddCircle(base, radius, WithAlpha(1, 1, 1, 0.7f), 0, 3);
+    list.AddCircleFilled(knob, radius * 0.45f, WithAlpha(1, 1, 1, 0.85f));
+}
+
+}  // namespace platform
