@@ -1,0 +1,58 @@
+#pragma once
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/Component.h"
+
+namespace nav {
+
+/// The plane an agent moves in.
+enum class MovementPlane { Horizontal, Vertical };
+
+/// The local-avoidance controller of one walking figure. Its owner sets a
+/// steering target each frame and moves the figure by `Movement`; the scene's
+/// navigation solves all agents together before Update, keeping them apart
+/// and off walls, so a velocity set in one frame is walked from the next.
+class AvoidanceAgent : public engine::Component {
+  public:
+    /// Radius of the figure's circle, units. [Limits: 0.05 <= value <= 5]
+    float radius = 0.4f;
+    /// How fast the velocity may change, units per second per second.
+    /// [Limits: value > 0]
+    float maxAcceleration = 10;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    /// Steer toward `point` at `desiredSpeed`, never faster than `maxSpeed`
+    /// (units per second; negative counts as 0).
+    void SetTarget(const glm::vec3& point, float desiredSpeed, float maxSpeed);
+    /// The displacement for a frame of `dt` seconds, level (y = 0): the solved
+    /// velocity, never past the target, and along the navmesh when the figure
+    /// stands on it. The figure's owner applies it.
+    glm::vec3 Movement(float dt);
+
+    /// A vector in the movement plane.
+    glm::vec2 ToPlane(const glm::vec3& v) const { return {v.x, v.z}; }
+    /// A point of the movement plane at `height` above it.
+    glm::vec3 FromPlane(const glm::vec2& p, float height) const { return {p.x, height, p.y}; }
+    /// Agents walk on the navmesh, which lies on the ground.
+    MovementPlane plane() const { return MovementPlane::Horizontal; }
+
+    /// False until the first SetTarget: the agent stands.
+    bool hasTarget() const { return hasTarget_; }
+    glm::vec3 target() const { return target_; }
+    float desiredSpeed() const { return desiredSpeed_; }
+    float maxSpeed() const { return maxSpeed_; }
+    /// The velocity chosen for this frame (level).
+    glm::vec3 velocity() const;
+
+  private:
+    int slot_ = -1;
+    bool hasTarget_ = false;
+    glm::vec3 target_{0};
+    float desiredSpeed_ = 0;
+    float maxSpeed_ = 0;
+};
+
+}  // namespace nav

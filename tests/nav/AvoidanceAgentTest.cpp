@@ -1,0 +1,114 @@
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NavFixture.h"
+#include "engine/Scene.h"
+#include "nav/AvoidanceAgent.h"
+
+namespace {
+
+using nav_testing::NavFixture;
+
+/// Walks its object straight at `goal` through the avoidance controller.
+struct Walker : engine::Component {
+    glm::vec3 goal{0};
+    float speed = 2;
+    void Update() override {
+        auto& agent = *GetComponent<nav::AvoidanceAgent>();
+        agent.SetTarget(goal, speed, speed);
+        const glm::vec3 delta = agent.Movement(scene().time.deltaTime);
+        transform().SetPosition(transform().position() + delta);
+    }
+};
+
+class AvoidanceAgentTest : public NavFixture {
+  protected:
+    AvoidanceAgentTest() { Floor({0, 0, 0}, {20, 10}); }
+
+    engine::GameObject& Figure(const glm::vec3& at, const glm::vec3& goal, float radius = 0.4f) {
+        engine::GameObject& object = scene.CreateObject("Figure");
+        object.transform().SetPosition(at);
+        object.AddComponent<nav::AvoidanceAgent>().radius = radius;
+        object.AddComponent<Walker>().goal = goal;
+        return object;
+    }
+
+    static float Apart(const engine::GameObject& a, const engine::GameObject& b) {
+        const glm::vec3 d = a.transform().position() - b.transform().position();
+        return glm::length(glm::vec2(d.x, d.z));
+    }
+};
+
+TEST_F(AvoidanceAgentTest, TwoFiguresWalkingHeadOnPassWithoutTouching) {
+    struct Case {
+        float radiusA;
+        float radiusB;
+        float offset;
+    };
+    for (const Case& c : {Case{0.4f, 0.4f, 0}, Case{0.3f, 0.6f, 0}, Case{0.4f, 0.4f, 0.2f}}) {
+        engine::GameObject& a = Figure({-6, 0, 0}, {6, 0, c.offset}, c.radiusA);
+        engine::GameObject& b = Figure({6, 0, c.offset}, {-6, 0, 0}, c.radiusB);
+        const float allowed = 0.9f * (c.radiusA + c.radiusB);
+        float closest = std::numeric_limits<float>::max();
+        for (int frame = 0; frame < 120 * 10; ++frame) {
+            StepFrames(1);
+            closest = std::min(closest, Apart(a, b));
+        }
+        EXPECT_GE(closest, allowed) << "radii " << c.radiusA << ", " << c.radiusB;
+        EXPECT_NEAR(a.transform().position().x, 6, 0.1f);
+        EXPECT_NEAR(b.transform().position().x, -6, 0.1f);
+        scene.Destroy(a);
+        scene.Destroy(b);
+        StepFrames(1);
+    }
+}
+
+TEST_F(AvoidanceAgentTest, FiguresStayOnTheMeshAndOutOfObstacles) {
+    Obstacle({0, 0.5f, 0}, {1, 1, 3});
+    const float r = nav().settings().agentRadius;
+    engine::GameObject& intoDesk = Figure({-4, 0, 0}, {4, 0, 0});
+    engine::GameObject& offEdge = Figure({5, 0, 3}, {5, 0, 12});
+    for (int frame = 0; frame < 120 * 6; ++frame) {
+        StepFrames(1);
+        const glm::vec3 p = intoDesk.transform().position();
+        ASSERT_FALSE(std::abs(p.x) < 0.5f + r - 0.05f && std::abs(p.z) < 1.5f + r - 0.05f)
+            << "frame " << frame << " at (" << p.x << ", " << p.z << ")";
+        ASSERT_LE(offEdge.transform().position().z, 5 - r + 0.05f) << "frame " << frame;
+    }
+    // Held at the walls, not stopped short of them.
+    EXPECT_NEAR(intoDesk.transform().position().x, -0.5f - r, 0.15f);
+    EXPECT_NEAR(offEdge.transform().position().z, 5 - r, 0.15f);
+}
+
+TEST_F(AvoidanceAgentTest, MovementNeverPassesTheTargetAndStandsWithoutOne) {
+    engine::GameObject& standing = scene.CreateObject("Standing");
+    standing.transform().SetPosition({-3, 0, 0});
+    auto& idle = standing.AddComponent<nav::AvoidanceAgent>();
+    engine::GameObject& walker = Figure({0, 0, 0}, {1, 0, 0});
+    StepFrames(120 * 2);
+    EXPECT_EQ(idle.Movement(1.0f / 120), glm::vec3(0));
+    EXPECT_EQ(standing.transform().position(), glm::vec3(-3, 0, 0));
+    EXPECT_NEAR(walker.transform().position().x, 1, 1e-4f);
+    EXPECT_NEAR(walker.transform().position().z, 0, 1e-4f);
+}
+
+TEST_F(AvoidanceAgentTest, SpeedBuildsUpWithinTheAccelerationAndStaysUnderTheMaximum) {
+    engine::GameObject& figure = Figure({-8, 0, 0}, {8, 0, 0});
+    auto& agent = *figure.GetComponent<nav::AvoidanceAgent>();
+    agent.maxAcceleration = 4;
+    float previous = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        const float x = figure.transform().position().x;
+        StepFrames(1);
+        const float speed = (figure.transform().position().x - x) * 120;
+        EXPECT_LE(speed, 2 + 1e-3f);
+        EXPECT_LE(speed - previous, 4.0f / 120 + 1e-3f);
+        previous = speed;
+    }
+    EXPECT_NEAR(previous, 2, 1e-3f);
+}
+
+}  // namespace
