@@ -10,9 +10,10 @@ namespace nav {
 enum class MovementPlane { Horizontal, Vertical };
 
 /// The local-avoidance controller of one walking figure. Its owner sets a
-/// steering target each frame and moves the figure by `Movement`; the scene's
+/// steering target each frame and moves the figure by `Movement`. The scene's
 /// navigation solves all agents together before Update, keeping them apart
-/// and off walls, so a velocity set in one frame is walked from the next.
+/// and off walls, so a target set during one frame's Update steers the
+/// figure from the next frame on.
 class AvoidanceAgent : public engine::Component {
   public:
     /// Radius of the figure's circle, units. [Limits: 0.05 <= value <= 5]

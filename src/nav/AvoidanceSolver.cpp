@@ -28,9 +28,8 @@ constexpr int kMaxNeighbours = 32;
 constexpr int kMaxSegments = 8;
 constexpr int kMaxVisited = 16;
 constexpr int kLocateNodes = 128;
-// Proximity grid ids and item indices are 16 bits.
-constexpr std::size_t kMaxGridAgents = 65535;
-constexpr int kMaxGridItems = 65534;
+// Proximity grid ids and item indices are 16 bits, with 0xffff kept for "none".
+constexpr std::size_t kMaxGridAgents = 65534;
 // Closer than this to its spot on the mesh, an agent counts as standing on it.
 constexpr float kOnMesh = 0.01f;
 constexpr float kMinRadius = 0.05f;
@@ -185,7 +184,7 @@ void AvoidanceSolver::Solve(float dt) {
 
     // Each agent is one item, in the cell of its centre: neighbours are found
     // by their centres, and no query meets the same agent twice.
-    const int pool = std::min(static_cast<int>(active_.size()), kMaxGridItems);
+    const int pool = static_cast<int>(active_.size());
     if (pool > gridPool_ || !grid_) {
         grid_.reset(dtAllocProximityGrid());
         if (!grid_ || !grid_->init(pool, std::max(0.5f, settings_.neighbourRange * 0.25f))) {

@@ -29,6 +29,8 @@ constexpr int kMaxTileBits = 14;
 constexpr unsigned short kWalkableFlag = 1;
 // A rotated piece's bounds in the tile cache reach 1.41 x its longest half side.
 constexpr float kRotatedBoundsFactor = 1.42f;
+// Widest obstacle piece as a share of a tile, with room for the cache's rounding.
+constexpr float kPieceToTile = 0.9f;
 
 // The layers are a few kilobytes each and stay in memory uncompressed: the
 // cache gains nothing from a compressor on a floor this small.
@@ -200,14 +202,14 @@ int Log2Ceil(int value) {
 
 }  // namespace
 
-struct TileCacheMesh::Pieces {
+struct TileCacheMesh::Hooks {
     PassThroughCompressor compressor;
     dtTileCacheAlloc alloc;
     WalkableFlags flags;
 };
 
 TileCacheMesh::TileCacheMesh(const NavBuildSettings& settings)
-    : settings_(settings), parts_(std::make_unique<Pieces>()) {}
+    : settings_(settings), hooks_(std::make_unique<Hooks>()) {}
 
 TileCacheMesh::~TileCacheMesh() {
     dtFreeTileCache(tileCache_);
@@ -284,7 +286,7 @@ bool TileCacheMesh::Init(const std::vector<FloorRect>& floors) {
     navMesh_ = dtAllocNavMesh();
     if (!tileCache_ || !navMesh_ ||
         dtStatusFailed(
-            tileCache_->init(&cacheParams, &parts_->alloc, &parts_->compressor, &parts_->flags)) ||
+            tileCache_->init(&cacheParams, &hooks_->alloc, &hooks_->compressor, &hooks_->flags)) ||
         dtStatusFailed(navMesh_->init(&meshParams))) {
         engine::Log::Error("NAV: could not set up the navmesh ({} x {} tiles)", tilesX, tilesZ);
         return false;
@@ -293,7 +295,7 @@ bool TileCacheMesh::Init(const std::vector<FloorRect>& floors) {
     rcContext ctx(false);
     for (int ty = 0; ty < tilesZ; ++ty) {
         for (int tx = 0; tx < tilesX; ++tx) {
-            if (!AddTileLayers(ctx, cfg, tx, ty, geometry, *tileCache_, parts_->compressor)) {
+            if (!AddTileLayers(ctx, cfg, tx, ty, geometry, *tileCache_, hooks_->compressor)) {
                 engine::Log::Error("NAV: rasterising navmesh tile ({}, {}) failed", tx, ty);
                 return false;
             }
@@ -348,8 +350,9 @@ std::vector<TileCacheMesh::Piece> TileCacheMesh::Split(const ObstacleBox& box) c
     const float top = box.center.y + half.y;
 
     // The tile cache tracks at most 8 touched tiles per piece; a piece whose
-    // bounds are no wider than a tile touches at most 2 x 2 tile columns.
-    const float tileWidth = static_cast<float>(settings_.tileSize) * settings_.cellSize;
+    // bounds are narrower than a tile touches at most 2 x 2 tile columns.
+    const float tileWidth =
+        kPieceToTile * static_cast<float>(settings_.tileSize) * settings_.cellSize;
     const float maxSide = axisAligned ? tileWidth : tileWidth / kRotatedBoundsFactor;
     const int countX = std::max(1, static_cast<int>(std::ceil(2 * half.x / maxSide)));
     const int countZ = std::max(1, static_cast<int>(std::ceil(2 * half.z / maxSide)));

@@ -59,7 +59,8 @@ class TileCacheMesh {
         // 0 until the tile cache took the piece.
         unsigned ref = 0;
     };
-    struct Pieces;
+    // What the tile cache calls back: compressor, allocator, polygon flags.
+    struct Hooks;
 
     explicit TileCacheMesh(const NavBuildSettings& settings);
     bool Init(const std::vector<FloorRect>& floors);
@@ -68,7 +69,7 @@ class TileCacheMesh {
     bool HandOver();
 
     NavBuildSettings settings_;
-    std::unique_ptr<Pieces> parts_;
+    std::unique_ptr<Hooks> hooks_;
     dtTileCache* tileCache_ = nullptr;
     dtNavMesh* navMesh_ = nullptr;
     std::map<int, std::vector<Piece>> obstacles_;

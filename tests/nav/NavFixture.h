@@ -20,10 +20,9 @@ namespace nav_testing {
 /// A component with no behaviour, to own path requests.
 struct Caller : engine::Component {};
 
-/// Answers as they arrive, with the frame each came in.
+/// Answers as they arrive.
 struct Answers {
     std::vector<nav::PathAnswer> answers;
-    std::vector<int> frames;
 };
 
 /// A scene with navigation: floors, obstacles and path requests in one call each.
@@ -55,9 +54,8 @@ class NavFixture : public testing_support::SceneFixture {
         Caller& caller = object.AddComponent<Caller>();
         if (callerObject)
             *callerObject = &object;
-        nav().RequestPath(from, to, caller, [this, answers](const nav::PathAnswer& answer) {
+        nav().RequestPath(from, to, caller, [answers](const nav::PathAnswer& answer) {
             answers->answers.push_back(answer);
-            answers->frames.push_back(scene.time.frameCount);
         });
         return answers;
     }
