@@ -1,0 +1,525 @@
+#include "physics/PhysicsWorld.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include <glm/geometric.hpp>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/MathUtil.h"
+#include "engine/Transform.h"
+#include "physics/BodyMotion.h"
+#include "physics/Rigidbody.h"
+#include "physics/TriggerTracker.h"
+#include "physics/WorldRecords.h"
+
+namespace physics {
+namespace {
+
+// Bullet misbehaves with shapes of no extent; anything smaller is this small.
+constexpr float kMinExtent = 1e-4f;
+// Rays longer than this are cut to it, so that the far end stays finite.
+constexpr float kMaxRayLength = 1e6f;
+
+btVector3 ToBullet(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+glm::vec3 ToGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool Finite(const glm::quat& q) {
+    return Finite(glm::vec3(q.x, q.y, q.z)) && std::isfinite(q.w);
+}
+
+btTransform ToBullet(const Placement& placement) {
+    const glm::quat& q = placement.rotation;
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBullet(placement.position));
+}
+
+const ColliderRecord* RecordOfProxy(const btBroadphaseProxy* proxy) {
+    return RecordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+
+/// Whether two colliders raise trigger events while they overlap.
+bool MayTouch(const ColliderRecord& a, const ColliderRecord& b) {
+    return (a.trigger || b.trigger) && (a.body != nullptr || b.body != nullptr) && a.body != b.body;
+}
+
+/// Whether the shapes of two colliders overlap (touching is not enough).
+bool ShapesOverlap(const btCollisionObject& a, const btCollisionObject& b) {
+    const auto* shapeA = static_cast<const btConvexShape*>(a.getCollisionShape());
+    const auto* shapeB = static_cast<const btConvexShape*>(b.getCollisionShape());
+    // GJK alone, on the shapes without their margins (a sphere's margin is
+    // its radius), is all an overlap test needs; no penetration depth.
+    btGjkEpaSolver2::sResults result;
+    if (btGjkEpaSolver2::Distance(shapeA, a.getWorldTransform(), shapeB, b.getWorldTransform(),
+                                  btVector3(1, 0, 0), result)) {
+        return result.distance < shapeA->getMargin() + shapeB->getMargin();
+    }
+    return result.status == btGjkEpaSolver2::sResults::Penetrating;
+}
+
+/// Every collider whose shape overlaps one trigger's and that makes events with it.
+struct TriggerQuery : btBroadphaseAabbCallback {
+    TriggerQuery(const ColliderRecord& trigger, std::vector<Contact>& contacts)
+        : trigger(trigger), contacts(contacts) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        const ColliderRecord* other = RecordOfProxy(proxy);
+        if (!other || other == &trigger || !other->live || !MayTouch(trigger, *other))
+            return true;
+        // Two triggers find each other: the earlier one keeps the pair.
+        if (other->trigger && other->order < trigger.order)
+            return true;
+        if (!ShapesOverlap(*trigger.object, *other->object))
+            return true;
+        const bool first = trigger.order < other->order;
+        const ColliderRecord& a = first ? trigger : *other;
+        const ColliderRecord& b = first ? *other : trigger;
+        contacts.push_back({a.order, b.order, Side(a), Side(b)});
+        return true;
+    }
+
+    static ContactSide Side(const ColliderRecord& record) {
+        ContactSide side{record.collider, nullptr};
+        engine::GameObject& bodyObject =
+            record.body ? record.body->body->gameObject() : record.collider->gameObject();
+        if (&bodyObject != &record.collider->gameObject())
+            side.bodyObject = &bodyObject;
+        return side;
+    }
+
+    const ColliderRecord& trigger;
+    std::vector<Contact>& contacts;
+};
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const btVector3& from, const btVector3& to, LayerMask mask)
+        : ClosestRayResultCallback(from, to), mask(mask) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const ColliderRecord* record = RecordOfProxy(proxy);
+        return record != nullptr && record->live && !record->trigger &&
+               (LayerBit(record->collider->gameObject().layer) & mask) != 0;
+    }
+
+    LayerMask mask;
+};
+
+struct WorldPose {
+    glm::vec3 position{0};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1};
+};
+
+std::uint64_t HandleId(const engine::Object& object) {
+    return (std::uint64_t{object.handleIndex()} << 32) | object.handleGeneration();
+}
+
+/// The world placement and (lossy) scale of `transform`, composed from the
+/// local ones up the parent chain. Updates `ancestry` and tells whether it changed.
+bool WorldPoseOf(const engine::Transform& transform, std::vector<std::uint64_t>& ancestry,
+                 WorldPose& pose) {
+    pose = {transform.localPosition(), transform.localRotation(), transform.localScale()};
+    bool changed = false;
+    std::size_t depth = 0;
+    for (const engine::Transform* parent = transform.parent(); parent; parent = parent->parent()) {
+        const glm::vec3 scale = parent->localScale();
+        const glm::quat rotation = parent->localRotation();
+        pose.position = parent->localPosition() + rotation * (scale * pose.position);
+        pose.rotation = rotation * pose.rotation;
+        pose.scale = scale * pose.scale;
+        const std::uint64_t id = HandleId(*parent);
+        if (depth >= ancestry.size()) {
+            ancestry.push_back(id);
+            changed = true;
+        } else if (ancestry[depth] != id) {
+            ancestry[depth] = id;
+            changed = true;
+        }
+        ++depth;
+    }
+    if (depth != ancestry.size()) {
+        ancestry.resize(depth);
+        changed = true;
+    }
+    return changed;
+}
+
+/// A size made safe for Bullet: finite, not negative, not vanishing.
+float SafeExtent(float value, bool& corrected) {
+    if (!std::isfinite(value) || value < 0)
+        corrected = true;
+    const float safe = std::isfinite(value) ? std::abs(value) : 0.0f;
+    return std::max(safe, kMinExtent);
+}
+
+/// The shape of `desc` under `scale`, in world units and made safe.
+ShapeDesc ScaledShape(const ShapeDesc& desc, const glm::vec3& scale, bool& corrected) {
+    const glm::vec3 s = glm::abs(scale);
+    ShapeDesc scaled{desc.kind, glm::vec3(0)};
+    switch (desc.kind) {
+        case ShapeKind::Box:
+            scaled.size = {SafeExtent(desc.size.x * s.x, corrected),
+                           SafeExtent(desc.size.y * s.y, corrected),
+                           SafeExtent(desc.size.z * s.z, corrected)};
+            break;
+        case ShapeKind::Sphere:
+            scaled.size.x = SafeExtent(desc.size.x * std::max({s.x, s.y, s.z}), corrected);
+            break;
+        case ShapeKind::Capsule:
+            scaled.size.x = SafeExtent(desc.size.x * std::max(s.x, s.z), corrected);
+            scaled.size.y = SafeExtent(desc.size.y * s.y, corrected);
+            break;
+    }
+    return scaled;
+}
+
+std::unique_ptr<btConvexShape> MakeShape(const ShapeDesc& scaled) {
+    switch (scaled.kind) {
+        case ShapeKind::Sphere:
+            return std::make_unique<btSphereShape>(scaled.size.x);
+        case ShapeKind::Capsule: {
+            // Bullet's capsule height is the straight part between the caps.
+            const float radius = scaled.size.x;
+            return std::make_unique<btCapsuleShape>(radius,
+                                                    std::max(0.0f, scaled.size.y - 2 * radius));
+        }
+        case ShapeKind::Box:
+            break;
+    }
+    return std::make_unique<btBoxShape>(ToBullet(scaled.size * 0.5f));
+}
+
+bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
+    return a.kind == b.kind && a.size == b.size;
+}
+
+template <class Record>
+Record* FindByOrder(const std::vector<std::unique_ptr<Record>>& records, std::uint64_t order) {
+    auto it =
+        std::lower_bound(records.begin(), records.end(), order,
+                         [](const auto& record, std::uint64_t o) { return record->order < o; });
+    return it != records.end() && (*it)->order == order ? it->get() : nullptr;
+}
+
+}  // namespace
+
+ColliderRecord::ColliderRecord() = default;
+ColliderRecord::~ColliderRecord() = default;
+
+ColliderRecord* RecordOf(const btCollisionObject* object) {
+    return object ? static_cast<ColliderRecord*>(object->getUserPointer()) : nullptr;
+}
+
+struct PhysicsWorld::Impl {
+    Impl() {
+        // Contacts come from each trigger's own query, so the broadphase
+        // keeps no pairs and never looks for them: moving colliders only
+        // update their leaves.
+        broadphase.m_deferedcollide = true;
+        // A moving collider's leaf reaches one half-size ahead along its
+        // motion, so that walking figures are not re-filed every step.
+        broadphase.m_prediction = 1.0f;
+    }
+
+    ~Impl() {
+        for (const auto& record : colliders) {
+            if (record->live)
+                world.removeCollisionObject(record->object.get());
+        }
+    }
+
+    ColliderRecord* FindCollider(std::uint64_t order);
+    BodyRecord* FindBody(std::uint64_t order);
+    BodyRecord* ResolveBody(const ColliderRecord& record);
+    void Resolve(ColliderRecord& record);
+    void Place(ColliderRecord& record, bool force);
+    void RebuildBodyLists();
+    void MoveBodies(float dt, const glm::vec3& gravity);
+    void CollectContacts();
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btNullPairCache noPairs;
+    btDbvtBroadphase broadphase{&noPairs};
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+
+    // Both in creation order.
+    std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::uint64_t nextOrder = 1;
+    // A body came, went or was switched: every collider's body may be another.
+    bool bodiesChanged = false;
+    // Which colliders move with which body must be worked out again.
+    bool listsDirty = false;
+
+    TriggerTracker triggers;
+    std::vector<Contact> contacts;
+};
+
+ColliderRecord* PhysicsWorld::Impl::FindCollider(std::uint64_t order) {
+    return FindByOrder(colliders, order);
+}
+
+BodyRecord* PhysicsWorld::Impl::FindBody(std::uint64_t order) {
+    return FindByOrder(bodies, order);
+}
+
+BodyRecord* PhysicsWorld::Impl::ResolveBody(const ColliderRecord& record) {
+    for (engine::Transform* t = &record.collider->transform(); t; t = t->parent()) {
+        Rigidbody* body = t->gameObject().GetComponent<Rigidbody>();
+        if (body && body->order_ != 0 && body->isActiveAndEnabled())
+            return FindBody(body->order_);
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::Resolve(ColliderRecord& record) {
+    BodyRecord* body = ResolveBody(record);
+    if (body == record.body)
+        return;
+    record.body = body;
+    listsDirty = true;
+}
+
+void PhysicsWorld::Impl::Place(ColliderRecord& record, bool force) {
+    PhysicsCollider& collider = *record.collider;
+    WorldPose pose;
+    const bool reparented = WorldPoseOf(collider.transform(), record.ancestry, pose);
+    const Placement placement{pose.position + pose.rotation * (pose.scale * collider.center),
+                              glm::normalize(pose.rotation)};
+    if (!Finite(placement.position) || !Finite(placement.rotation)) {
+        // Keep the last good placement rather than hand Bullet a broken one.
+        if (force)
+            record.object->setWorldTransform(ToBullet(record.placed));
+        return;
+    }
+
+    bool corrected = false;
+    const ShapeDesc shape = ScaledShape(collider.Describe(), pose.scale, corrected);
+    const bool reshaped = !SameShape(shape, record.built);
+    if (reshaped) {
+        if (corrected) {
+            engine::Log::Warning(
+                "PHYSICS: collider on '{}' has a negative or invalid size; "
+                "using its safe size",
+                collider.gameObject().name);
+        }
+        std::unique_ptr<btConvexShape> old = std::move(record.shape);
+        record.shape = MakeShape(shape);
+        record.object->setCollisionShape(record.shape.get());
+        record.built = shape;
+    }
+
+    const bool placed = force || reshaped || placement.position != record.placed.position ||
+                        placement.rotation != record.placed.rotation;
+    if (placed) {
+        record.placed = placement;
+        record.object->setWorldTransform(ToBullet(placement));
+        if (record.live)
+            world.updateSingleAabb(record.object.get());
+    }
+    if (!record.live)
+        return;
+    if (reparented)
+        Resolve(record);
+    if (collider.isTrigger != record.trigger) {
+        record.trigger = collider.isTrigger;
+        listsDirty = true;
+    }
+}
+
+void PhysicsWorld::Impl::RebuildBodyLists() {
+    for (const auto& body : bodies)
+        body->colliders.clear();
+    for (const auto& record : colliders) {
+        if (record->live && record->body)
+            record->body->colliders.push_back(record.get());
+    }
+    listsDirty = false;
+}
+
+void PhysicsWorld::Impl::MoveBodies(float dt, const glm::vec3& gravity) {
+    for (const auto& record : bodies) {
+        Rigidbody& body = *record->body;
+        if (body.isKinematic || !body.isActiveAndEnabled())
+            continue;
+        if (!Finite(body.velocity)) {
+            engine::Log::Warning("PHYSICS: body '{}' had an invalid velocity; stopped it",
+                                 body.gameObject().name);
+            body.velocity = glm::vec3(0);
+        }
+        if (body.useGravity)
+            body.velocity += gravity * dt;
+        engine::Transform& transform = body.transform();
+        const glm::vec3 start = transform.position();
+        glm::vec3 displacement = body.velocity * dt;
+        if (body.pendingMove_)
+            displacement += *body.pendingMove_ - start;
+        body.pendingMove_.reset();
+        const glm::vec3 moved = MoveDynamicBody(world, *record, displacement, body.velocity);
+        transform.SetPosition(start + moved);
+    }
+}
+
+void PhysicsWorld::Impl::CollectContacts() {
+    // Every pair that makes events holds a trigger, so asking each trigger
+    // what its box touches finds them all.
+    contacts.clear();
+    for (const auto& record : colliders) {
+        if (!record->live || !record->trigger)
+            continue;
+        const btBroadphaseProxy& proxy = *record->object->getBroadphaseHandle();
+        TriggerQuery query(*record, contacts);
+        broadphase.aabbTest(proxy.m_aabbMin, proxy.m_aabbMax, query);
+    }
+    std::sort(contacts.begin(), contacts.end(), [](const Contact& x, const Contact& y) {
+        return std::tie(x.first, x.second) < std::tie(y.first, y.second);
+    });
+}
+
+PhysicsWorld::PhysicsWorld(engine::Scene& scene)
+    : SceneSystem(scene), impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::FixedStep(float dt) {
+    Impl& w = *impl_;
+    for (const auto& record : w.bodies) {
+        Rigidbody& body = *record->body;
+        if (!body.isKinematic || !body.pendingMove_ || !body.isActiveAndEnabled())
+            continue;
+        body.transform().SetPosition(*body.pendingMove_);
+        body.pendingMove_.reset();
+    }
+    if (w.bodiesChanged) {
+        w.bodiesChanged = false;
+        for (const auto& record : w.colliders) {
+            if (record->live)
+                w.Resolve(*record);
+        }
+    }
+    for (const auto& record : w.colliders) {
+        if (record->live)
+            w.Place(*record, false);
+    }
+    if (w.listsDirty)
+        w.RebuildBodyLists();
+    w.MoveBodies(dt, gravity);
+    w.CollectContacts();
+    w.triggers.Step(w.contacts);
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                                float maxDistance, LayerMask layerMask) const {
+    const glm::vec3 unit = engine::math::Normalized(direction);
+    if (!Finite(origin) || !Finite(unit) || unit == glm::vec3(0) || !(maxDistance > 0)) {
+        engine::Log::Warning(
+            "PHYSICS: ray test with an invalid origin, direction or distance; "
+            "no hit");
+        return std::nullopt;
+    }
+    const float length = std::min(maxDistance, kMaxRayLength);
+    const btVector3 from = ToBullet(origin);
+    const btVector3 to = ToBullet(origin + unit * length);
+    RayCallback ray(from, to, layerMask);
+    impl_->world.rayTest(from, to, ray);
+    if (!ray.hasHit())
+        return std::nullopt;
+    const ColliderRecord* record = RecordOf(ray.m_collisionObject);
+    return RaycastHit{ToGlm(ray.m_hitPointWorld),
+                      engine::math::Normalized(ToGlm(ray.m_hitNormalWorld)),
+                      length * ray.m_closestHitFraction, record->collider};
+}
+
+std::size_t PhysicsWorld::colliderCount() const {
+    return impl_->colliders.size();
+}
+
+void PhysicsWorld::AddCollider(PhysicsCollider& collider) {
+    Impl& w = *impl_;
+    auto record = std::make_unique<ColliderRecord>();
+    record->collider = &collider;
+    record->order = w.nextOrder++;
+    record->object = std::make_unique<btCollisionObject>();
+    record->object->setUserPointer(record.get());
+    record->object->setActivationState(DISABLE_DEACTIVATION);
+    collider.order_ = record->order;
+    w.colliders.push_back(std::move(record));
+}
+
+void PhysicsWorld::SetColliderLive(PhysicsCollider& collider, bool live) {
+    Impl& w = *impl_;
+    ColliderRecord* record = w.FindCollider(collider.order_);
+    if (!record || record->live == live)
+        return;
+    w.listsDirty = true;
+    if (live) {
+        w.Place(*record, true);
+        record->trigger = collider.isTrigger;
+        record->body = w.ResolveBody(*record);
+        record->live = true;
+        w.world.addCollisionObject(record->object.get());
+        return;
+    }
+    record->live = false;
+    w.world.removeCollisionObject(record->object.get());
+    w.triggers.EndContactsOf(record->order);
+}
+
+void PhysicsWorld::RemoveCollider(PhysicsCollider& collider) {
+    SetColliderLive(collider, false);
+    Impl& w = *impl_;
+    // Exit hooks ran meanwhile and may have changed the list: look again.
+    auto it = std::find_if(w.colliders.begin(), w.colliders.end(),
+                           [&](const auto& record) { return record->collider == &collider; });
+    if (it != w.colliders.end())
+        w.colliders.erase(it);
+    collider.order_ = 0;
+    w.listsDirty = true;
+}
+
+void PhysicsWorld::AddBody(Rigidbody& body) {
+    Impl& w = *impl_;
+    auto record = std::make_unique<BodyRecord>();
+    record->body = &body;
+    record->order = w.nextOrder++;
+    body.order_ = record->order;
+    w.bodies.push_back(std::move(record));
+    w.bodiesChanged = true;
+}
+
+void PhysicsWorld::BodyChanged() {
+    impl_->bodiesChanged = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+    Impl& w = *impl_;
+    BodyRecord* gone = w.FindBody(body.order_);
+    if (!gone)
+        return;
+    // No collider may point at the body once it is freed; the next step
+    // finds each collider's body again.
+    for (const auto& record : w.colliders) {
+        if (record->body == gone)
+            record->body = nullptr;
+    }
+    w.bodies.erase(std::find_if(w.bodies.begin(), w.bodies.end(),
+                                [&](const auto& record) { return record.get() == gone; }));
+    body.order_ = 0;
+    w.bodiesChanged = true;
+    w.listsDirty = true;
+}
+
+}  // namespace physics

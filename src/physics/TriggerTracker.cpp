@@ -1,0 +1,147 @@
+#include "physics/TriggerTracker.h"
+
+#include <algorithm>
+#include <exception>
+#include <tuple>
+
+#include "engine/Log.h"
+#include "physics/PhysicsCollider.h"
+
+namespace physics {
+namespace {
+
+bool Before(std::uint64_t firstA, std::uint64_t secondA, std::uint64_t firstB,
+            std::uint64_t secondB) {
+    return std::tie(firstA, secondA) < std::tie(firstB, secondB);
+}
+
+}  // namespace
+
+std::vector<TriggerTracker::Tracked>::iterator TriggerTracker::Find(std::uint64_t first,
+                                                                    std::uint64_t second) {
+    auto it = std::lower_bound(tracked_.begin(), tracked_.end(), 0, [&](const Tracked& t, int) {
+        return Before(t.contact.first, t.contact.second, first, second);
+    });
+    if (it != tracked_.end() && it->contact.first == first && it->contact.second == second) {
+        return it;
+    }
+    return tracked_.end();
+}
+
+bool TriggerTracker::Tracking(const Contact& contact) {
+    return Find(contact.first, contact.second) != tracked_.end();
+}
+
+void TriggerTracker::Step(const std::vector<Contact>& current) {
+    merged_.clear();
+    auto old = tracked_.begin();
+    auto now = current.begin();
+    while (old != tracked_.end() || now != current.end()) {
+        const bool takeOld =
+            now == current.end() ||
+            (old != tracked_.end() &&
+             Before(old->contact.first, old->contact.second, now->first, now->second));
+        const bool same = !takeOld && old != tracked_.end() && old->contact.first == now->first &&
+                          old->contact.second == now->second;
+        if (takeOld) {
+            merged_.push_back({old->contact, Phase::Exiting});
+            ++old;
+        } else {
+            merged_.push_back({*now, same ? Phase::Staying : Phase::Entering});
+            if (same)
+                ++old;
+            ++now;
+        }
+    }
+    tracked_.swap(merged_);
+
+    pending_.clear();
+    for (const Tracked& t : tracked_)
+        pending_.push_back({t.contact.first, t.contact.second});
+    // Hooks may end contacts (and so shrink tracked_) while this runs: each
+    // pair is looked up again before it is told.
+    for (const Key& key : pending_) {
+        auto it = Find(key.first, key.second);
+        if (it == tracked_.end())
+            continue;
+        const Contact contact = it->contact;
+        switch (it->phase) {
+            case Phase::Exiting:
+                tracked_.erase(it);
+                Deliver(Event::Exit, contact);
+                break;
+            case Phase::Entering:
+                it->phase = Phase::Staying;
+                Deliver(Event::Enter, contact);
+                break;
+            case Phase::Staying:
+                Deliver(Event::Stay, contact);
+                break;
+        }
+    }
+}
+
+void TriggerTracker::EndContactsOf(std::uint64_t order) {
+    std::vector<Key> ending;
+    for (const Tracked& t : tracked_) {
+        if (t.contact.first == order || t.contact.second == order) {
+            ending.push_back({t.contact.first, t.contact.second});
+        }
+    }
+    for (const Key& key : ending) {
+        auto it = Find(key.first, key.second);
+        if (it == tracked_.end())
+            continue;
+        const Contact contact = it->contact;
+        tracked_.erase(it);
+        ++endings_;
+        Deliver(Event::Exit, contact);
+    }
+}
+
+void TriggerTracker::Deliver(Event event, const Contact& contact) {
+    const std::uint64_t endings = endings_;
+    const auto tell = [&](engine::GameObject& object, engine::Collider& other) {
+        // Hooks may add components: walk by index, over the ones present now.
+        const std::size_t count = object.componentCount();
+        for (std::size_t i = 0; i < count; ++i) {
+            engine::Component& component = object.component(i);
+            if (!component.isActiveAndEnabled())
+                continue;
+            // An Exit sent meanwhile (a collider switched off by a hook) ends
+            // the Enter or Stay still going out.
+            if (event != Event::Exit && endings != endings_ && !Tracking(contact))
+                return false;
+            const char* hook = "OnTriggerExit";
+            try {
+                switch (event) {
+                    case Event::Enter:
+                        hook = "OnTriggerEnter";
+                        component.OnTriggerEnter(other);
+                        break;
+                    case Event::Stay:
+                        hook = "OnTriggerStay";
+                        component.OnTriggerStay(other);
+                        break;
+                    case Event::Exit:
+                        component.OnTriggerExit(other);
+                        break;
+                }
+            } catch (const std::exception& e) {
+                engine::Log::Error("{}: {} failed: {}", object.name, hook, e.what());
+            }
+        }
+        return true;
+    };
+    const auto side = [&](const ContactSide& self, const ContactSide& other) {
+        engine::GameObject& own = self.collider->gameObject();
+        if (!tell(own, *other.collider))
+            return false;
+        engine::GameObject* bodyObject = self.bodyObject.get();
+        return bodyObject == nullptr || bodyObject == &own || tell(*bodyObject, *other.collider);
+    };
+    if (side(contact.a, contact.b))
+        side(contact.b, contact.a);
+}
+
+}  // namespace physics

@@ -1,0 +1,67 @@
+#pragma once
+// Internal to src/physics: what the world keeps about each collider and body.
+// Bullet types are only named here, never defined, so this header stays
+// free of Bullet.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "physics/PhysicsCollider.h"
+
+class btCollisionObject;
+class btConvexShape;
+
+namespace physics {
+
+class Rigidbody;
+struct BodyRecord;
+
+/// A collider's world placement: its object's, with the collider's centre applied.
+struct Placement {
+    glm::vec3 position{0};
+    glm::quat rotation{1, 0, 0, 0};
+};
+
+struct ColliderRecord {
+    ColliderRecord();
+    ~ColliderRecord();
+    ColliderRecord(const ColliderRecord&) = delete;
+    ColliderRecord& operator=(const ColliderRecord&) = delete;
+
+    PhysicsCollider* collider = nullptr;
+    std::uint64_t order = 0;
+    std::unique_ptr<btCollisionObject> object;
+    std::unique_ptr<btConvexShape> shape;
+    /// The shape's kind and world-scaled size as last built.
+    ShapeDesc built{ShapeKind::Box, glm::vec3(-1)};
+    /// The placement last given to Bullet.
+    Placement placed;
+    /// The transforms above the collider's object (handle index and
+    /// generation), as last seen: a change means the body may be another.
+    std::vector<std::uint64_t> ancestry;
+    BodyRecord* body = nullptr;
+    /// In the Bullet world (active and enabled).
+    bool live = false;
+    /// isTrigger as the broadphase last saw it.
+    bool trigger = false;
+};
+
+struct BodyRecord {
+    Rigidbody* body = nullptr;
+    std::uint64_t order = 0;
+    /// Live colliders that move with the body, in creation order.
+    std::vector<ColliderRecord*> colliders;
+};
+
+/// The record behind a Bullet object, or null for objects not ours.
+ColliderRecord* RecordOf(const btCollisionObject* object);
+
+/// Whether `record` stops a dynamic body `mover` (solid, live, not its own).
+inline bool Blocks(const ColliderRecord& record, const BodyRecord* mover) {
+    return record.live && !record.trigger && (record.body == nullptr || record.body != mover);
+}
+
+}  // namespace physics

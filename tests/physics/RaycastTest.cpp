@@ -1,0 +1,99 @@
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "PhysicsFixture.h"
+#include "engine/Scene.h"
+
+namespace {
+
+using physics::kAllLayers;
+using physics::LayerBit;
+using physics_testing::PhysicsFixture;
+
+class RaycastTest : public PhysicsFixture {
+  protected:
+    /// Two crates down the +x axis: "Near" on layer 3 (face at x = 4.5),
+    /// "Far" on layer 5 (face at x = 9.5).
+    void BuildCrates() {
+        nearCrate = &Box("Near", {5, 0, 0}, {1, 1, 1});
+        nearCrate->layer = 3;
+        Box("Far", {10, 0, 0}, {1, 1, 1}).layer = 5;
+    }
+
+    std::optional<physics::RaycastHit> Cast(physics::LayerMask mask, float maxDistance = 100) {
+        return world().Raycast({0, 0, 0}, {1, 0, 0}, maxDistance, mask);
+    }
+
+    static std::string NameOf(const std::optional<physics::RaycastHit>& hit) {
+        if (!hit)
+            return "none";
+        return hit->collider ? hit->collider->gameObject().name : "gone";
+    }
+
+    engine::GameObject* nearCrate = nullptr;
+};
+
+TEST_F(RaycastTest, ClosestHitOnTheLayersOfTheMask) {
+    BuildCrates();
+    struct Case {
+        physics::LayerMask mask;
+        float maxDistance;
+        const char* hit;
+    };
+    for (const Case& c :
+         {Case{kAllLayers, 100, "Near"}, Case{LayerBit(3), 100, "Near"},
+          Case{LayerBit(5), 100, "Far"}, Case{LayerBit(3) | LayerBit(5), 100, "Near"},
+          Case{LayerBit(0) | LayerBit(7), 100, "none"}, Case{kAllLayers, 4, "none"},
+          Case{LayerBit(5), 9, "none"}}) {
+        EXPECT_EQ(NameOf(Cast(c.mask, c.maxDistance)), c.hit)
+            << "mask " << c.mask << ", distance " << c.maxDistance;
+    }
+}
+
+TEST_F(RaycastTest, HitGivesPointNormalAndDistance) {
+    BuildCrates();
+    const auto hit = world().Raycast({0, 0.2f, 0}, {2, 0, 0}, 100, kAllLayers);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit->point.x, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit->point.y, 0.2f, 1e-3f);
+    EXPECT_NEAR(hit->normal.x, -1, 1e-3f);
+    EXPECT_NEAR(hit->normal.y, 0, 1e-3f);
+}
+
+TEST_F(RaycastTest, TriggersAndSwitchedOffCollidersAreNotHit) {
+    BuildCrates();
+    Box("Gate", {2, 0, 0}, {1, 1, 1}, true);
+    EXPECT_EQ(NameOf(Cast(kAllLayers)), "Near");
+
+    nearCrate->GetComponent<physics::BoxCollider>()->SetEnabled(false);
+    EXPECT_EQ(NameOf(Cast(kAllLayers)), "Far");
+    nearCrate->GetComponent<physics::BoxCollider>()->SetEnabled(true);
+    EXPECT_EQ(NameOf(Cast(kAllLayers)), "Near");
+}
+
+TEST_F(RaycastTest, CollidersAreSeenWhereTheLastStepPutThem) {
+    engine::GameObject& shelf = Object("Shelf", {0, 0, 0});
+    engine::GameObject& crate = scene.CreateObject("Crate", &shelf.transform());
+    crate.transform().SetLocalPosition({5, 0, 0});
+    crate.AddComponent<physics::BoxCollider>();
+    EXPECT_NEAR(Cast(kAllLayers)->distance, 4.5f, 1e-3f);
+
+    // Moving the parent and scaling the crate carry the collider once a step has run.
+    shelf.transform().SetPosition({2, 0, 0});
+    crate.transform().SetLocalScale({3, 1, 1});
+    EXPECT_NEAR(Cast(kAllLayers)->distance, 4.5f, 1e-3f);
+    StepPhysics(1);
+    EXPECT_NEAR(Cast(kAllLayers)->distance, 5.5f, 1e-3f);
+}
+
+TEST_F(RaycastTest, InvalidRayHitsNothingWithOneLogLine) {
+    BuildCrates();
+    EXPECT_FALSE(world().Raycast({0, 0, 0}, {0, 0, 0}, 100, kAllLayers));
+    EXPECT_FALSE(world().Raycast({0, 0, 0}, {1, 0, 0}, -1, kAllLayers));
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
+}  // namespace
