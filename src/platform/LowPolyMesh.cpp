@@ -18,19 +18,27 @@ glm::vec3 Around(int step, int steps, float y, float radius) {
 }  // namespace
 
 void LowPolyMesh::AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c) {
-    glm::vec3 normal = glm::cross(b - a, c - a);
-    const float length = glm::length(normal);
+    const glm::vec3 normal = glm::cross(b - a, c - a);
     // Triangles squeezed to nothing at a pole add no surface.
-    if (length < 1e-7f)
+    if (glm::length(normal) < 1e-7f)
         return;
-    normal /= length;
-    if (glm::dot(normal, a + b + c) < 0) {
+    if (glm::dot(normal, a + b + c) < 0)
         std::swap(b, c);
-        normal = -normal;
+    indices_.push_back(Corner(a));
+    indices_.push_back(Corner(b));
+    indices_.push_back(Corner(c));
+}
+
+std::uint16_t LowPolyMesh::Corner(glm::vec3 position) {
+    // A full turn lands a rounding error away from where it started; such
+    // corners are one. The meshes are small, so a plain search does.
+    constexpr float kSameCorner = 1e-5f;
+    for (std::size_t i = 0; i < positions_.size(); ++i) {
+        if (glm::length(positions_[i] - position) < kSameCorner)
+            return static_cast<std::uint16_t>(i);
     }
-    vertices_.push_back({a, normal});
-    vertices_.push_back({b, normal});
-    vertices_.push_back({c, normal});
+    positions_.push_back(position);
+    return static_cast<std::uint16_t>(positions_.size() - 1);
 }
 
 void LowPolyMesh::AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {

@@ -1,18 +1,16 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
 namespace platform {
 
-struct MeshVertex {
-    glm::vec3 position;
-    glm::vec3 normal;
-};
-
-/// A unit shape centred on the origin as a flat-shaded triangle list: every
-/// triangle carries its own face normal, which gives the faceted low-poly look.
-/// Triangles wind counter-clockwise around their outward normal.
+/// A unit shape centred on the origin as an indexed triangle list with
+/// shared corners. It carries no normals: the renderer shades every triangle
+/// flat from its own plane, which gives the faceted low-poly look and keeps
+/// the corner count (the vertex work) low. Triangles wind counter-clockwise
+/// around their outward side.
 class LowPolyMesh {
   public:
     /// A cube from -0.5 to 0.5.
@@ -23,15 +21,19 @@ class LowPolyMesh {
     /// An upright cylinder of diameter 1 and height 1; `segments` around (at least 3).
     static LowPolyMesh Cylinder(int segments);
 
-    const std::vector<MeshVertex>& vertices() const { return vertices_; }
+    const std::vector<glm::vec3>& positions() const { return positions_; }
+    /// Three per triangle, into `positions()`.
+    const std::vector<std::uint16_t>& indices() const { return indices_; }
 
   private:
     // Every shape here is convex around the origin, so a triangle's outward
     // side is the one facing away from the centre; the winding follows from it.
     void AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c);
     void AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d);
+    std::uint16_t Corner(glm::vec3 position);
 
-    std::vector<MeshVertex> vertices_;
+    std::vector<glm::vec3> positions_;
+    std::vector<std::uint16_t> indices_;
 };
 
 }  // namespace platform

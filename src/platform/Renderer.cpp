@@ -6,7 +6,6 @@
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -24,36 +23,39 @@ namespace {
 constexpr const char* kVertexShader = R"(#version 330 core
 precision highp float;
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aModel0;
-layout(location = 3) in vec4 aModel1;
-layout(location = 4) in vec4 aModel2;
-layout(location = 5) in vec4 aModel3;
-layout(location = 6) in vec3 aNormalMatrix0;
-layout(location = 7) in vec3 aNormalMatrix1;
-layout(location = 8) in vec3 aNormalMatrix2;
-layout(location = 9) in vec4 aColor;
+layout(location = 1) in vec4 aModel0;
+layout(location = 2) in vec4 aModel1;
+layout(location = 3) in vec4 aModel2;
+layout(location = 4) in vec4 aModel3;
+layout(location = 5) in vec4 aColor;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
-out vec4 vColor;
+out vec3 vWorld;
+flat out vec4 vColor;
 void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vNormal = mat3(aNormalMatrix0, aNormalMatrix1, aNormalMatrix2) * aNormal;
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
     vColor = aColor;
-    gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * world;
 }
 )";
 
-// A bright, shadowless look: a strong ambient that is a little lighter from
-// the sky than from the floor, and a sun that sets tops and sides apart.
+// Each triangle is shaded flat from its own plane, found from how the world
+// position changes across the screen; turned to face the viewer, since only
+// front faces are drawn. A bright, shadowless look: a strong ambient, a
+// little lighter from the sky than from the floor, and a sun that sets tops
+// and sides apart.
 constexpr const char* kFragmentShader = R"(#version 330 core
 precision highp float;
 uniform vec3 uSunDirection;
-in vec3 vNormal;
-in vec4 vColor;
+uniform vec3 uViewPosition;
+in vec3 vWorld;
+flat in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec3 normal = normalize(vNormal);
+    vec3 across = cross(dFdx(vWorld), dFdy(vWorld));
+    float area = length(across);
+    vec3 normal = area > 0.0 ? across / area : vec3(0.0, 1.0, 0.0);
+    if (dot(normal, uViewPosition - vWorld) < 0.0) normal = -normal;
     float sun = max(dot(normal, uSunDirection), 0.0);
     float sky = 0.5 + 0.5 * normal.y;
     float light = 0.52 + 0.12 * sky + 0.42 * sun;
@@ -64,9 +66,9 @@ void main() {
 // Towards the sun: high, behind the usual camera and a little to its left.
 const glm::vec3 kSunDirection = glm::normalize(glm::vec3(-0.4f, 1.0f, -0.6f));
 
-constexpr int kRoundSegments = 12;
+constexpr int kRoundSegments = 10;
 // Even, so that a sphere has an equator matching the cylinder of a capsule.
-constexpr int kSphereRings = 8;
+constexpr int kSphereRings = 6;
 constexpr float kOpaqueAlpha = 0.999f;
 
 glm::mat4 LocalMatrix(const engine::Transform& transform) {
@@ -113,6 +115,7 @@ glm::mat4 ViewProjection(const engine::Camera& camera, glm::ivec2 drawableSize) 
 Renderer::Renderer() : program_("mesh", kVertexShader, kFragmentShader) {
     viewProjectionLocation_ = program_.Uniform("uViewProjection");
     sunDirectionLocation_ = program_.Uniform("uSunDirection");
+    viewPositionLocation_ = program_.Uniform("uViewPosition");
     CreateBatch(batches_[kBox], LowPolyMesh::Box());
     CreateBatch(batches_[kSphere], LowPolyMesh::Sphere(kRoundSegments, kSphereRings));
     CreateBatch(batches_[kCylinder], LowPolyMesh::Cylinder(kRoundSegments));
@@ -122,6 +125,7 @@ Renderer::~Renderer() {
     for (Batch& batch : batches_) {
         glDeleteVertexArrays(1, &batch.vertexArray);
         glDeleteBuffers(1, &batch.meshBuffer);
+        glDeleteBuffers(1, &batch.indexBuffer);
         glDeleteBuffers(1, &batch.instanceBuffer);
     }
 }
@@ -129,37 +133,35 @@ Renderer::~Renderer() {
 void Renderer::CreateBatch(Batch& batch, const LowPolyMesh& mesh) {
     glGenVertexArrays(1, &batch.vertexArray);
     glGenBuffers(1, &batch.meshBuffer);
+    glGenBuffers(1, &batch.indexBuffer);
     glGenBuffers(1, &batch.instanceBuffer);
     glBindVertexArray(batch.vertexArray);
 
-    const auto& vertices = mesh.vertices();
-    batch.vertexCount = static_cast<GLsizei>(vertices.size());
+    const auto& positions = mesh.positions();
     glBindBuffer(GL_ARRAY_BUFFER, batch.meshBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
-                 vertices.data(), GL_STATIC_DRAW);
-    auto vertexAttribute = [](GLuint location, GLint components, std::size_t offset) {
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offset));
-    };
-    vertexAttribute(0, 3, offsetof(MeshVertex, position));
-    vertexAttribute(1, 3, offsetof(MeshVertex, normal));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(glm::vec3)),
+                 positions.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+
+    const auto& indices = mesh.indices();
+    batch.indexCount = static_cast<GLsizei>(indices.size());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
 
     glBindBuffer(GL_ARRAY_BUFFER, batch.instanceBuffer);
-    auto instanceAttribute = [](GLuint location, GLint components, std::size_t offset) {
+    auto instanceAttribute = [](GLuint location, std::size_t offset) {
         glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, sizeof(Instance),
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<const void*>(offset));
         glVertexAttribDivisor(location, 1);
     };
     for (GLuint column = 0; column < 4; ++column) {
-        instanceAttribute(2 + column, 4, offsetof(Instance, model) + column * sizeof(glm::vec4));
+        instanceAttribute(1 + column, offsetof(Instance, model) + column * sizeof(glm::vec4));
     }
-    for (GLuint column = 0; column < 3; ++column) {
-        instanceAttribute(6 + column, 3,
-                          offsetof(Instance, normalMatrix) + column * sizeof(glm::vec3));
-    }
-    instanceAttribute(9, 4, offsetof(Instance, color));
+    instanceAttribute(5, offsetof(Instance, color));
     glBindVertexArray(0);
 }
 
@@ -189,13 +191,15 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    // Meshes wind counter-clockwise around their outward normals; seen through
+    // Meshes wind counter-clockwise around their outward side; seen through
     // the left-handed view that is clockwise on screen.
     glFrontFace(GL_CW);
     glUseProgram(program_.id());
     const glm::mat4 viewProjection = ViewProjection(*camera, drawableSize);
     glUniformMatrix4fv(viewProjectionLocation_, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(sunDirectionLocation_, 1, glm::value_ptr(kSunDirection));
+    const glm::vec3 viewPosition = camera->viewPosition();
+    glUniform3fv(viewPositionLocation_, 1, glm::value_ptr(viewPosition));
 
     glDisable(GL_BLEND);
     DrawBatches(false);
@@ -264,14 +268,8 @@ void Renderer::AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world
 }
 
 void Renderer::AddPart(Primitive primitive, const glm::mat4& model, const glm::vec4& color) {
-    const glm::mat3 linear(model);
-    // A shape scaled flat has no surface to show and no normal matrix.
-    if (std::abs(glm::determinant(linear)) < 1e-12f)
-        return;
-    const glm::mat3 normalMatrix = glm::inverseTranspose(linear);
-    Instance instance{model, {normalMatrix[0], normalMatrix[1], normalMatrix[2]}, color};
     Batch& batch = batches_[primitive];
-    (color.a < kOpaqueAlpha ? batch.transparent : batch.opaque).push_back(instance);
+    (color.a < kOpaqueAlpha ? batch.transparent : batch.opaque).push_back({model, color});
 }
 
 void Renderer::DrawBatches(bool transparent) {
@@ -283,8 +281,8 @@ void Renderer::DrawBatches(bool transparent) {
         glBindBuffer(GL_ARRAY_BUFFER, batch.instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                      instances.data(), GL_STREAM_DRAW);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, batch.vertexCount,
-                              static_cast<GLsizei>(instances.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(instances.size()));
         lastInstanceCount_ += instances.size();
     }
 }

@@ -20,7 +20,8 @@ class Scene;
 namespace platform {
 
 /// Draws the scene's mesh renderers from its main camera: one instanced draw
-/// per primitive, lit by a sun and a sky-and-ground ambient. Needs a current
+/// per primitive, shaded flat per triangle, lit by a sun and a sky-and-ground
+/// ambient. Needs a current
 /// OpenGL 3.3 core context for its whole life.
 class Renderer {
   public:
@@ -44,15 +45,15 @@ class Renderer {
 
     struct Instance {
         glm::mat4 model;
-        glm::vec3 normalMatrix[3];
         glm::vec4 color;
     };
 
     struct Batch {
         GLuint vertexArray = 0;
         GLuint meshBuffer = 0;
+        GLuint indexBuffer = 0;
         GLuint instanceBuffer = 0;
-        GLsizei vertexCount = 0;
+        GLsizei indexCount = 0;
         std::vector<Instance> opaque;
         std::vector<Instance> transparent;
     };
@@ -66,6 +67,7 @@ class Renderer {
     ShaderProgram program_;
     GLint viewProjectionLocation_ = -1;
     GLint sunDirectionLocation_ = -1;
+    GLint viewPositionLocation_ = -1;
     std::array<Batch, kPrimitiveCount> batches_;
     std::size_t lastInstanceCount_ = 0;
 };
