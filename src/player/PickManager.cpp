@@ -1,5 +1,7 @@
 #include "player/PickManager.h"
 
+#include <algorithm>
+
 #include "economy/GameManager.h"
 #include "economy/SaveManager.h"
 #include "engine/Scene.h"
@@ -116,7 +118,11 @@ void PickManager::PutOne() {
         desk.PutOnDesk(*dev, true);
         UpdateHeight(StackIndex(*dev));
     }
-    std::erase(alldevlist, list->back());
+    const auto at = std::find(alldevlist.begin(), alldevlist.end(), list->back());
+    if (at != alldevlist.end()) {
+        handFlights_.erase(handFlights_.begin() + (at - alldevlist.begin()));
+        alldevlist.erase(at);
+    }
     list->pop_back();
     currentCount -= 1;
     if (currentCount <= 0)
@@ -131,12 +137,14 @@ void PickManager::FlyToHand(engine::GameObject* itm, const std::string& types) {
     auto& tweens = scene().System<engine::TweenSystem>();
     tweens.LocalRotate(*itm, {0, scene().random.Float(-10, 10), 0}, pickspeed);
     tweens.Scale(*itm, types == "mac" ? 0.22f : 0.26f, pickspeed);
-    tweens.LocalMove(*itm, {0, static_cast<float>(currentCount) * kStackStep, 0}, pickspeed);
+    engine::TweenHandle flight =
+        tweens.LocalMove(*itm, {0, static_cast<float>(currentCount) * kStackStep, 0}, pickspeed);
     SetStackIndex(*itm, currentCount);
     hold = true;
     currentCount += 1;
     MultiHaptic::HapTic(2);
     alldevlist.emplace_back(itm);
+    handFlights_.push_back(flight);
     if (auto* list = GetListByTypeStr(types))
         list->emplace_back(itm);
 }
@@ -146,6 +154,7 @@ void PickManager::UpdateHeight(int idx) {
         engine::GameObject* device = alldevlist[i].get();
         if (!device)
             continue;
+        handFlights_[i].Kill();
         const int index = StackIndex(*device) - 1;
         SetStackIndex(*device, index);
         device->transform().SetLocalPosition({0, static_cast<float>(index) * kStackStep, 0});

@@ -8,6 +8,7 @@
 #include "engine/Prefab.h"
 #include "engine/Ref.h"
 #include "engine/Transform.h"
+#include "engine/Tween.h"
 
 namespace shopfloor {
 
@@ -75,6 +76,10 @@ class PickManager : public engine::Component {
     /// Places `itm` under the back anchor as the next bundle; returns its column slot.
     glm::vec3 TakeOnBack(engine::GameObject& itm, float rowHeight);
     void ShowPanel(bool shown);
+
+    // The move of each carried device's flight into the hands, in stack order:
+    // a device that drops a level during its flight must not be carried back up.
+    std::vector<engine::TweenHandle> handFlights_;
 };
 
 }  // namespace shopfloor
