@@ -7,8 +7,12 @@
 namespace platform {
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
-    if (settings.offscreen)
+    // A windowed run after an offscreen one in the same process gets the display back.
+    if (settings.offscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    } else {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         engine::Log::Error(
             "PLATFORM: cannot open a window: {} (no display? run with --headless, or set "

@@ -33,12 +33,12 @@ class FrameDrawer {
   public:
     explicit FrameDrawer(const Window& window) : hud_(window.sdlWindow(), window.glContext()) {}
 
-    bool ready() const {
-        if (!renderer_.ready() || !hud_.ready()) {
-            engine::Log::Error("PLATFORM: cannot draw on this OpenGL context");
-            return false;
-        }
-        return true;
+    /// False, after one log line, when the shaders or the HUD did not start.
+    bool Start() const {
+        if (renderer_.ready() && hud_.ready())
+            return true;
+        engine::Log::Error("PLATFORM: cannot draw on this OpenGL context");
+        return false;
     }
 
     void Draw(const engine::Scene& scene, glm::ivec2 drawableSize,
@@ -61,7 +61,7 @@ int RunWindowed(engine::Scene& scene, const WindowOptions& options) {
         return 1;
     DesktopInput input;
     FrameDrawer drawer(*window);
-    if (!drawer.ready())
+    if (!drawer.Start())
         return 1;
 
     FramePacer pacer;
@@ -109,7 +109,7 @@ bool RenderScreenshot(const engine::Scene& scene, const std::string& path) {
     if (!window)
         return false;
     FrameDrawer drawer(*window);
-    if (!drawer.ready())
+    if (!drawer.Start())
         return false;
     const glm::ivec2 drawable = window->drawableSize();
     drawer.Draw(scene, drawable, nullptr);
