@@ -1,10 +1,27 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include <epoxy/gl.h>
 
 #include "engine/Log.h"
 
 namespace platform {
+namespace {
+
+// With no display SDL falls back to drivers that show nothing. A window
+// nobody can see is only wanted when asked for, by the settings or by the
+// SDL_VIDEODRIVER variable.
+bool HasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool unseen =
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return !unseen || (asked && *asked);
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     // A windowed run after an offscreen one in the same process gets the display back.
@@ -21,6 +38,12 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
         return nullptr;
     }
     std::unique_ptr<Window> window(new Window());
+    if (!settings.offscreen && !HasDisplay()) {
+        engine::Log::Error(
+            "PLATFORM: no display to open a window on (run with --headless, or set "
+            "SDL_VIDEODRIVER=offscreen to run unseen)");
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -42,6 +65,11 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     }
     // Frames are paced by the run loop to the game's target rate, not by the display.
     SDL_GL_SetSwapInterval(0);
+    const glm::ivec2 drawable = window->drawableSize();
+    engine::Log::Info("PLATFORM: {}x{} window on SDL video '{}', OpenGL {} ({})", drawable.x,
+                      drawable.y, SDL_GetCurrentVideoDriver(),
+                      reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return window;
 }
 
