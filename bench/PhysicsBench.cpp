@@ -1,11 +1,15 @@
 // The physics step's cost on a busy floor: kinematic bodies (customers)
 // walking among trigger volumes (desks, piles, registers), every contact
-// heard by a component.
+// heard by a component; and the player's dynamic figure sliding along the
+// walls on its own.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
+
+#include <glm/geometric.hpp>
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -67,9 +71,29 @@ class Floor {
         world_->FixedStep(kStep);
     }
 
-    /// Moves every walker one step along its circle of radius 2.
+    /// A dynamic figure with gravity, walked by MovePosition round a circle
+    /// that runs into the walls.
+    void AddFigure() {
+        engine::GameObject& figure = scene_.CreateObject("Player");
+        figure.AddComponent<physics::CapsuleCollider>(physics::CapsuleColliderSettings{
+            .center = {0, 0.9f, 0}, .radius = 0.45f, .height = 1.8f});
+        figure_ = &figure.AddComponent<physics::Rigidbody>();
+        world_->FixedStep(kStep);
+    }
+
+    /// Moves every walker one step along its circle of radius 2, and the
+    /// figure toward its circle of radius 29.8 at 10 units a second.
     void Walk() {
         time_ += kStep;
+        if (figure_) {
+            const float angle = time_ * 10 / 29.8f;
+            const glm::vec3 goal = 29.8f * glm::vec3(std::cos(angle), 0, std::sin(angle));
+            const glm::vec3 at = figure_->transform().position();
+            const glm::vec3 toGoal = goal - glm::vec3(at.x, 0, at.z);
+            const float reach = std::min(glm::length(toGoal), 10 * kStep);
+            if (reach > 0)
+                figure_->MovePosition(at + toGoal / glm::length(toGoal) * reach);
+        }
         for (const Walker& w : walkers_) {
             const float angle = w.phase + 2 * time_;
             w.transform->SetPosition(w.centre +
@@ -95,6 +119,7 @@ class Floor {
 
     engine::Scene scene_;
     physics::PhysicsWorld* world_ = nullptr;
+    physics::Rigidbody* figure_ = nullptr;
     std::vector<Walker> walkers_;
     std::vector<ContactCounter*> counters_;
     float time_ = 0;
@@ -113,6 +138,18 @@ void BM_TriggerStep(benchmark::State& state) {
         static_cast<double>(floor.events() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_TriggerStep)->Args({500, 40})->Args({100, 40})->Unit(benchmark::kMicrosecond);
+
+void BM_FigureStep(benchmark::State& state) {
+    Floor floor(0, 40);
+    floor.AddFigure();
+    for (auto _ : state) {
+        state.PauseTiming();
+        floor.Walk();
+        state.ResumeTiming();
+        floor.Step();
+    }
+}
+BENCHMARK(BM_FigureStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

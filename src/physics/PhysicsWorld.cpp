@@ -205,12 +205,19 @@ bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
     return a.kind == b.kind && a.size == b.size;
 }
 
+/// Where the record numbered `order` is in `records` (sorted by number), or end.
 template <class Record>
-Record* FindByOrder(const std::vector<std::unique_ptr<Record>>& records, std::uint64_t order) {
+auto PlaceOf(std::vector<std::unique_ptr<Record>>& records, std::uint64_t order) {
     auto it =
         std::lower_bound(records.begin(), records.end(), order,
                          [](const auto& record, std::uint64_t o) { return record->order < o; });
-    return it != records.end() && (*it)->order == order ? it->get() : nullptr;
+    return it != records.end() && (*it)->order == order ? it : records.end();
+}
+
+template <class Record>
+Record* FindByOrder(std::vector<std::unique_ptr<Record>>& records, std::uint64_t order) {
+    auto it = PlaceOf(records, order);
+    return it != records.end() ? it->get() : nullptr;
 }
 
 }  // namespace
@@ -233,13 +240,6 @@ struct PhysicsWorld::Impl {
         broadphase.m_prediction = 1.0f;
     }
 
-    ~Impl() {
-        for (const auto& record : colliders) {
-            if (record->live)
-                world.removeCollisionObject(record->object.get());
-        }
-    }
-
     ColliderRecord* FindCollider(std::uint64_t order);
     BodyRecord* FindBody(std::uint64_t order);
     BodyRecord* ResolveBody(const ColliderRecord& record);
@@ -249,15 +249,16 @@ struct PhysicsWorld::Impl {
     void MoveBodies(float dt, const glm::vec3& gravity);
     void CollectContacts();
 
+    // Both in creation order. Declared before the Bullet world so that they
+    // outlive it: the world lets go of any object still in it when it goes.
+    std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::vector<std::unique_ptr<BodyRecord>> bodies;
+
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btNullPairCache noPairs;
     btDbvtBroadphase broadphase{&noPairs};
     btCollisionWorld world{&dispatcher, &broadphase, &config};
-
-    // Both in creation order.
-    std::vector<std::unique_ptr<ColliderRecord>> colliders;
-    std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::uint64_t nextOrder = 1;
     // A body came, went or was switched: every collider's body may be another.
     bool bodiesChanged = false;
@@ -301,10 +302,18 @@ void PhysicsWorld::Impl::Place(ColliderRecord& record, bool force) {
                               glm::normalize(pose.rotation)};
     if (!Finite(placement.position) || !Finite(placement.rotation)) {
         // Keep the last good placement rather than hand Bullet a broken one.
+        if (!record.placementRefused) {
+            engine::Log::Warning(
+                "PHYSICS: collider on '{}' has an invalid placement; it stays "
+                "where it was",
+                collider.gameObject().name);
+        }
+        record.placementRefused = true;
         if (force)
             record.object->setWorldTransform(ToBullet(record.placed));
         return;
     }
+    record.placementRefused = false;
 
     bool corrected = false;
     const ShapeDesc shape = ScaledShape(collider.Describe(), pose.scale, corrected);
@@ -316,7 +325,6 @@ void PhysicsWorld::Impl::Place(ColliderRecord& record, bool force) {
                 "using its safe size",
                 collider.gameObject().name);
         }
-        std::unique_ptr<btConvexShape> old = std::move(record.shape);
         record.shape = MakeShape(shape);
         record.object->setCollisionShape(record.shape.get());
         record.built = shape;
@@ -364,6 +372,9 @@ void PhysicsWorld::Impl::MoveBodies(float dt, const glm::vec3& gravity) {
             body.velocity += gravity * dt;
         engine::Transform& transform = body.transform();
         const glm::vec3 start = transform.position();
+        // Its colliders refuse such a placement too (and say so).
+        if (!Finite(start))
+            continue;
         glm::vec3 displacement = body.velocity * dt;
         if (body.pendingMove_)
             displacement += *body.pendingMove_ - start;
@@ -443,10 +454,6 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
                       length * ray.m_closestHitFraction, record->collider};
 }
 
-std::size_t PhysicsWorld::colliderCount() const {
-    return impl_->colliders.size();
-}
-
 void PhysicsWorld::AddCollider(PhysicsCollider& collider) {
     Impl& w = *impl_;
     auto record = std::make_unique<ColliderRecord>();
@@ -482,9 +489,7 @@ void PhysicsWorld::RemoveCollider(PhysicsCollider& collider) {
     SetColliderLive(collider, false);
     Impl& w = *impl_;
     // Exit hooks ran meanwhile and may have changed the list: look again.
-    auto it = std::find_if(w.colliders.begin(), w.colliders.end(),
-                           [&](const auto& record) { return record->collider == &collider; });
-    if (it != w.colliders.end())
+    if (auto it = PlaceOf(w.colliders, collider.order_); it != w.colliders.end())
         w.colliders.erase(it);
     collider.order_ = 0;
     w.listsDirty = true;
@@ -506,17 +511,17 @@ void PhysicsWorld::BodyChanged() {
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
     Impl& w = *impl_;
-    BodyRecord* gone = w.FindBody(body.order_);
-    if (!gone)
+    auto it = PlaceOf(w.bodies, body.order_);
+    if (it == w.bodies.end())
         return;
+    const BodyRecord* gone = it->get();
     // No collider may point at the body once it is freed; the next step
     // finds each collider's body again.
     for (const auto& record : w.colliders) {
         if (record->body == gone)
             record->body = nullptr;
     }
-    w.bodies.erase(std::find_if(w.bodies.begin(), w.bodies.end(),
-                                [&](const auto& record) { return record.get() == gone; }));
+    w.bodies.erase(it);
     body.order_ = 0;
     w.bodiesChanged = true;
     w.listsDirty = true;

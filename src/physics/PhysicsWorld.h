@@ -51,7 +51,8 @@ struct RaycastHit {
 /// the other collider, which may be one being destroyed: use it only during
 /// the call. Within a step the pairs come in the creation order of their
 /// colliders (earlier collider first), and within a pair the earlier
-/// collider's side is told first.
+/// collider's side is told first. A scene being torn down still sends the
+/// Exit events of its contacts, to objects not yet destroyed.
 class PhysicsWorld : public engine::SceneSystem {
   public:
     explicit PhysicsWorld(engine::Scene& scene);
@@ -64,14 +65,12 @@ class PhysicsWorld : public engine::SceneSystem {
 
     /// The closest solid collider on a layer of `layerMask` along the ray,
     /// at most `maxDistance` from `origin`. Triggers, switched-off colliders
-    /// and colliders whose shape holds the origin are not hit. Colliders are
-    /// seen where the last physics step (or their switching on) placed them.
-    /// None for a zero direction or a distance of 0 or less.
+    /// and colliders whose shape holds the origin (or touches it) are not
+    /// hit. Colliders are seen where the last physics step (or their
+    /// switching on) placed them. None, with one log line, for a zero or
+    /// invalid direction, an invalid origin or a distance of 0 or less.
     std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                       float maxDistance, LayerMask layerMask = kAllLayers) const;
-
-    /// Colliders registered, for tests and benchmarks.
-    std::size_t colliderCount() const;
 
   private:
     friend class PhysicsCollider;

@@ -22,12 +22,15 @@ struct RigidbodySettings {
 /// below it (down to a child with a body of its own). Physics never turns a
 /// body: its rotation is its transform's.
 ///
-/// Each physics step a dynamic body moves by the pending `MovePosition`
-/// request plus `velocity` × step, sliding along the solid colliders in its
-/// way; the part of `velocity` that runs into a surface is removed. A
-/// kinematic body is put at the requested position and `velocity` is ignored.
-/// Colliders of a body (and, where the body is on an ancestor, the body's
-/// object too) take part in trigger contacts.
+/// Each physics step a dynamic body is first pushed out of any solid collider
+/// it overlaps (one put on it, a kinematic body walking into it), then moves
+/// by the pending `MovePosition` request plus `velocity` × step, sliding along
+/// the solid colliders in its way; the part of `velocity` that runs into a
+/// surface is removed. A kinematic body is put at the requested position and
+/// `velocity` is ignored. Colliders of a body (and, where the body is on an
+/// ancestor, the body's object too) take part in trigger contacts. A
+/// switched-off body does not move, and its colliders belong to the next
+/// body above, if any.
 class Rigidbody : public engine::Component {
   public:
     explicit Rigidbody(const RigidbodySettings& settings = {});

@@ -45,8 +45,10 @@ struct ColliderRecord {
     BodyRecord* body = nullptr;
     /// In the Bullet world (active and enabled).
     bool live = false;
-    /// isTrigger as the broadphase last saw it.
+    /// isTrigger as of the last step (or switching on).
     bool trigger = false;
+    /// The last placement asked for was not a finite one (and was logged).
+    bool placementRefused = false;
 };
 
 struct BodyRecord {

@@ -89,6 +89,16 @@ TEST_F(RaycastTest, CollidersAreSeenWhereTheLastStepPutThem) {
     EXPECT_NEAR(Cast(kAllLayers)->distance, 5.5f, 1e-3f);
 }
 
+TEST_F(RaycastTest, BrokenSizesAndPlacementsAreMadeSafeWithOneLogLineEach) {
+    engine::GameObject& crate = Box("Crate", {5, 0, 0}, {-2, 1, 1});
+    EXPECT_NEAR(Cast(kAllLayers)->distance, 4, 1e-3f);
+
+    crate.transform().SetPosition({NAN, 0, 0});
+    StepPhysics(3);
+    EXPECT_NEAR(Cast(kAllLayers)->distance, 4, 1e-3f);
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
 TEST_F(RaycastTest, InvalidRayHitsNothingWithOneLogLine) {
     BuildCrates();
     EXPECT_FALSE(world().Raycast({0, 0, 0}, {0, 0, 0}, 100, kAllLayers));
