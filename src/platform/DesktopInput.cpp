@@ -69,8 +69,9 @@ void DesktopInput::OpenFirstPad() {
     }
 }
 
-glm::vec2 DesktopInput::WindowToScreen(float x, float y, const engine::Scene& scene) const {
-    return {x * pixelScale_.x, scene.screenSize.y - y * pixelScale_.y};
+glm::vec2 DesktopInput::WindowToScreen(int x, int y, const engine::Scene& scene) const {
+    return {static_cast<float>(x) * pixelScale_.x,
+            scene.screenSize.y - static_cast<float>(y) * pixelScale_.y};
 }
 
 void DesktopInput::HandleEvent(const SDL_Event& event, engine::Scene& scene) {
@@ -79,61 +80,19 @@ void DesktopInput::HandleEvent(const SDL_Event& event, engine::Scene& scene) {
         case SDL_KEYUP:
             HandleKey(event.key, scene);
             break;
-        // Touches also arrive as their own finger events; the mouse copies are skipped.
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
-                PointerDown(Pointer::Mouse,
-                            WindowToScreen(static_cast<float>(event.button.x),
-                                           static_cast<float>(event.button.y), scene),
-                            scene);
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID) {
-                PointerMove(Pointer::Mouse,
-                            WindowToScreen(static_cast<float>(event.motion.x),
-                                           static_cast<float>(event.motion.y), scene));
-            }
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
-                PointerUp(Pointer::Mouse,
-                          WindowToScreen(static_cast<float>(event.button.x),
-                                         static_cast<float>(event.button.y), scene),
-                          scene);
-            }
+        case SDL_MOUSEMOTION:
+            HandleMouse(event, scene);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            // Finger places are fractions of the window.
-            const glm::vec2 point{event.tfinger.x * scene.screenSize.x,
-                                  (1 - event.tfinger.y) * scene.screenSize.y};
-            if (event.type == SDL_FINGERDOWN) {
-                if (pointer_ != Pointer::None)
-                    break;
-                finger_ = event.tfinger.fingerId;
-                PointerDown(Pointer::Finger, point, scene);
-            } else if (event.tfinger.fingerId == finger_) {
-                if (event.type == SDL_FINGERMOTION) {
-                    PointerMove(Pointer::Finger, point);
-                } else {
-                    PointerUp(Pointer::Finger, point, scene);
-                }
-            }
+        case SDL_FINGERUP:
+            HandleFinger(event.tfinger, scene);
             break;
-        }
         case SDL_CONTROLLERDEVICEADDED:
-            if (padSubsystem_ && !pad_)
-                pad_ = SDL_GameControllerOpen(event.cdevice.which);
-            break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) ==
-                            event.cdevice.which) {
-                SDL_GameControllerClose(pad_);
-                pad_ = nullptr;
-                OpenFirstPad();
-            }
+            HandlePad(event.cdevice);
             break;
         case SDL_WINDOWEVENT:
             // Keys and buttons let go while the window is away never report
@@ -143,6 +102,55 @@ void DesktopInput::HandleEvent(const SDL_Event& event, engine::Scene& scene) {
             break;
         default:
             break;
+    }
+}
+
+void DesktopInput::HandleMouse(const SDL_Event& event, engine::Scene& scene) {
+    // Touches also arrive as finger events of their own; their mouse copies are skipped.
+    if (event.type == SDL_MOUSEMOTION) {
+        if (event.motion.which != SDL_TOUCH_MOUSEID)
+            PointerMove(Pointer::Mouse, WindowToScreen(event.motion.x, event.motion.y, scene));
+        return;
+    }
+    if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID)
+        return;
+    const glm::vec2 point = WindowToScreen(event.button.x, event.button.y, scene);
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        PointerDown(Pointer::Mouse, point, scene);
+    } else {
+        PointerUp(Pointer::Mouse, point, scene);
+    }
+}
+
+void DesktopInput::HandleFinger(const SDL_TouchFingerEvent& finger, engine::Scene& scene) {
+    // Finger places are fractions of the window, from its top-left.
+    const glm::vec2 point{finger.x * scene.screenSize.x, (1 - finger.y) * scene.screenSize.y};
+    if (finger.type == SDL_FINGERDOWN) {
+        if (pointer_ != Pointer::None)
+            return;
+        finger_ = finger.fingerId;
+        PointerDown(Pointer::Finger, point, scene);
+    } else if (finger.fingerId == finger_) {
+        if (finger.type == SDL_FINGERMOTION) {
+            PointerMove(Pointer::Finger, point);
+        } else {
+            PointerUp(Pointer::Finger, point, scene);
+        }
+    }
+}
+
+void DesktopInput::HandlePad(const SDL_ControllerDeviceEvent& device) {
+    if (device.type == SDL_CONTROLLERDEVICEADDED) {
+        // For an added pad `which` is its device index.
+        if (padSubsystem_ && !pad_)
+            pad_ = SDL_GameControllerOpen(device.which);
+        return;
+    }
+    // For a removed one it is the instance id.
+    if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == device.which) {
+        SDL_GameControllerClose(pad_);
+        pad_ = nullptr;
+        OpenFirstPad();
     }
 }
 

@@ -45,7 +45,10 @@ class DesktopInput {
   private:
     enum class Pointer { None, Mouse, Finger };
 
-    glm::vec2 WindowToScreen(float x, float y, const engine::Scene& scene) const;
+    glm::vec2 WindowToScreen(int x, int y, const engine::Scene& scene) const;
+    void HandleMouse(const SDL_Event& event, engine::Scene& scene);
+    void HandleFinger(const SDL_TouchFingerEvent& finger, engine::Scene& scene);
+    void HandlePad(const SDL_ControllerDeviceEvent& device);
     void PointerDown(Pointer pointer, glm::vec2 point, engine::Scene& scene);
     void PointerMove(Pointer pointer, glm::vec2 point);
     void PointerUp(Pointer pointer, glm::vec2 point, engine::Scene& scene);

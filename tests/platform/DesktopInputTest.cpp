@@ -45,6 +45,17 @@ class DesktopInputTest : public testing_support::SceneFixture {
         input.HandleEvent(event, scene);
     }
 
+    // Finger places are fractions of the window from its top-left.
+    void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.type = type;
+        event.tfinger.fingerId = id;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        input.HandleEvent(event, scene);
+    }
+
     void Key(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {
         SDL_Event event{};
         event.type = type;
@@ -125,6 +136,23 @@ TEST_F(DesktopInputTest, MouseDragDeflectsTheFloatingStickAndReleaseStopsOnce) {
     EXPECT_EQ(probe->stops, 1);
     EXPECT_EQ(probe->moves.size(), 3u);
     EXPECT_FALSE(input.stick().held());
+}
+
+TEST_F(DesktopInputTest, FirstFingerDrivesTheStickAndOthersAreIgnored) {
+    Finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f);
+    Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);
+    Finger(SDL_FINGERMOTION, 8, 0.1f, 0.1f);
+    Finger(SDL_FINGERMOTION, 7, 0.3f, 0.5f);
+    Frame();
+    ExpectNear(input.stick().base(), {200, 300});
+    ASSERT_EQ(probe->moves.size(), 1u);
+    ExpectNear(probe->moves.back(), {0.5f, 0});
+
+    Finger(SDL_FINGERUP, 8, 0.1f, 0.1f);
+    EXPECT_TRUE(input.stick().held());
+    Finger(SDL_FINGERUP, 7, 0.3f, 0.5f);
+    Frame();
+    EXPECT_EQ(probe->stops, 1);
 }
 
 TEST_F(DesktopInputTest, ButtonPressClicksOnReleaseOverItInsteadOfStartingTheStick) {
