@@ -39,7 +39,6 @@ class TriggerTracker {
     /// Ends every contact of the collider numbered `order` now, with Exit to
     /// both sides.
     void EndContactsOf(std::uint64_t order);
-    std::size_t contactCount() const { return tracked_.size(); }
 
   private:
     enum class Phase { Entering, Staying, Exiting };
@@ -55,6 +54,7 @@ class TriggerTracker {
 
     // Sorted by (first, second).
     std::vector<Tracked> tracked_;
+    // Step's scratch lists, kept so that a step allocates nothing.
     std::vector<Tracked> merged_;
     struct Key {
         std::uint64_t first;
