@@ -9,7 +9,8 @@ namespace engine {
 
 /// A perspective camera looking along its object's forward axis.
 class Camera : public Component {
-public:
+  public:
+    Camera() : Component(DataOnly{}) {}
     /// Vertical field of view in degrees.
     float fieldOfView = 40;
     float nearClip = 0.3f;
@@ -30,7 +31,8 @@ public:
 
 /// A virtual-camera offset: moves the view of the camera on its object.
 class CameraOffset : public Component {
-public:
+  public:
+    CameraOffset() : Component(DataOnly{}) {}
     glm::vec3 m_Offset{0};
 };
 

@@ -17,7 +17,7 @@ class Transform;
 /// A piece of behaviour on a game object. The scene calls its hooks in the
 /// frame order of the engine; a component overrides the ones it needs.
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     GameObject& gameObject() const { return *owner_; }
@@ -68,9 +68,20 @@ public:
     void StartRoutine(Routine routine);
     void StopAllRoutines();
 
-private:
+  protected:
+    /// For components that only hold data for others to read (drawing,
+    /// interface, colliders): they take no part in the frame loop, so a scene
+    /// full of them costs nothing per frame.
+    /// WARNING: such a component's Start, Update, FixedUpdate and LateUpdate never run.
+    struct DataOnly {};
+    explicit Component(DataOnly) : frameHooks_(false) {}
+    Component() = default;
+
+  private:
     friend class GameObject;
     friend class Scene;
+
+    bool frameHooks_ = true;
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;

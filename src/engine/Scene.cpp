@@ -93,9 +93,13 @@ void Scene::Register(Component& component) {
         component.ReleaseHandle();
         return;
     }
-    component.sceneSlot_ = behaviours_.size();
-    behaviours_.push_back(&component);
-    pendingStart_.emplace_back(component);
+    if (component.frameHooks_) {
+        component.sceneSlot_ = behaviours_.size();
+        behaviours_.push_back(&component);
+        pendingStart_.emplace_back(component);
+    } else {
+        component.started_ = true;
+    }
     if (buildDepth_ > 0) {
         pendingAwake_.emplace_back(component);
     } else {

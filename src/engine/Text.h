@@ -8,7 +8,8 @@ namespace engine {
 
 /// An interface text.
 class Text : public Component {
-public:
+  public:
+    Text() : Component(DataOnly{}) {}
     std::string text;
     Color color = Color::White();
     float fontSize = 32;
