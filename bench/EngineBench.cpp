@@ -86,7 +86,7 @@ namespace {
 constexpr float kDt = 1.0f / 120.0f;
 
 class EmptyUpdate : public engine::Component {
-  public:
+public:
     void Update() override {}
 };
 
@@ -94,7 +94,7 @@ class EmptyUpdate : public engine::Component {
 /// resolves, a repeating scheduled call, a routine that waits in a loop and
 /// the joystick; one of them also presses a key and moves the stick.
 class Busy : public engine::Component {
-  public:
+public:
     engine::Ref<engine::Component> neighbour;
     bool drivesInput = false;
     int ticks = 0;
@@ -123,7 +123,7 @@ class Busy : public engine::Component {
         }
     }
 
-  private:
+private:
     engine::Routine Loop() {
         while (true) {
             ++ticks;

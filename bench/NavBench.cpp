@@ -184,7 +184,7 @@ struct Walker : engine::Component {
 
 /// Detour's own crowd over the same navmesh, with the same avoidance settings.
 class DetourCrowd {
-  public:
+public:
     DetourCrowd(const dtNavMesh& mesh, const nav::NavBuildSettings& settings, const Errands& e)
         : crowd_(dtAllocCrowd(), dtFreeCrowd), errands_(e), errand_(kAgents, 0) {
         crowd_->init(kAgents, kRadius, const_cast<dtNavMesh*>(&mesh));
@@ -247,7 +247,7 @@ class DetourCrowd {
         return total / kAgents;
     }
 
-  private:
+private:
     const glm::vec3& Target(int i) const {
         return errands_.targets[static_cast<std::size_t>(i)]
                                [static_cast<std::size_t>(errand_[static_cast<std::size_t>(i)])];

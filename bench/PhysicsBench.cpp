@@ -24,7 +24,7 @@ constexpr float kStep = 0.02f;
 
 /// Counts the trigger events its object hears.
 class ContactCounter : public engine::Component {
-  public:
+public:
     void OnTriggerEnter(engine::Collider&) override { ++events; }
     void OnTriggerStay(engine::Collider&) override { ++events; }
     void OnTriggerExit(engine::Collider&) override { ++events; }
@@ -40,7 +40,7 @@ struct Walker {
 /// Kinematic walkers circling at 4 units a second among trigger volumes on a
 /// 60 × 60 floor, which has a floor and four walls as well.
 class Floor {
-  public:
+public:
     Floor(int walkers, int volumes) {
         std::mt19937 random(7);
         std::uniform_real_distribution<float> across(-28, 28);
@@ -110,7 +110,7 @@ class Floor {
         return total;
     }
 
-  private:
+private:
     void Solid(const glm::vec3& position, const glm::vec3& size) {
         engine::GameObject& solid = scene_.CreateObject("Solid");
         solid.transform().SetPosition(position);

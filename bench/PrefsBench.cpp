@@ -18,7 +18,7 @@ using Clock = std::chrono::steady_clock;
 
 /// A store in a folder of its own, removed afterwards.
 class TempStore {
-  public:
+public:
     TempStore() {
         std::string pattern = (fs::temp_directory_path() / "prefs-bench-XXXXXX").string();
         dir_ = mkdtemp(pattern.data());
@@ -35,7 +35,7 @@ class TempStore {
     engine::PrefsStore& store() { return *store_; }
     void Close() { store_.reset(); }
 
-  private:
+private:
     fs::path dir_;
     std::unique_ptr<engine::PrefsStore> store_;
 };

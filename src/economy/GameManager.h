@@ -19,7 +19,7 @@ class EffectManagerFly;
 /// The shop's manager: tuning values, the shared scene references, the
 /// nearest-register search and the money pile.
 class GameManager : public engine::Component {
-  public:
+public:
     static engine::Ref<GameManager> instance;
 
     /// Every customer gets the same look.
@@ -69,7 +69,7 @@ class GameManager : public engine::Component {
     /// The bundles on the money pile, oldest first.
     const std::vector<engine::Ref<engine::GameObject>>& pile() const { return moneys; }
 
-  private:
+private:
     /// A bundle under `cashPool` at `position` with a random tilt, or null
     /// without a bundle template.
     engine::GameObject* NewBundle(const glm::vec3& position);

@@ -16,7 +16,7 @@ namespace shopfloor {
 /// The wallet: the player's money (kept only in the store, as "Money"), its
 /// short-number display, the first-start defaults, and the staff panel.
 class SaveManager : public engine::Component {
-  public:
+public:
     static engine::Ref<SaveManager> instance;
     /// Units of the short-number format, by thousands.
     static const std::array<std::string, 9> symbol;
@@ -60,7 +60,7 @@ class SaveManager : public engine::Component {
     /// Called when an unlock zone completes; the staff need nothing then.
     void UpdateAllHelpers() {}
 
-  private:
+private:
     /// Pays `cashbase` × (level under `key` + 1) and reports whether it could.
     bool Buy(std::int64_t cashbase, const char* key);
     void RaiseLevel(const char* key);

@@ -11,7 +11,7 @@ namespace engine {
 /// Parameters that drive a figure's animation: named bools, triggers and a
 /// playback speed. The renderer reads them to pose the figure.
 class Animator : public Component {
-  public:
+public:
     Animator() : Component(DataOnly{}) {}
     float speed = 1;
 
@@ -24,7 +24,7 @@ class Animator : public Component {
     /// Clears the trigger and tells whether it was set (the renderer fires it once).
     bool ConsumeTrigger(std::string_view name);
 
-  private:
+private:
     // A handful of parameters per figure: a flat list beats a map and never
     // allocates once every name was seen.
     std::vector<std::pair<std::string, bool>> bools_;

@@ -9,7 +9,7 @@ namespace engine {
 
 /// An interface button: a screen rectangle centred on its object's position.
 class Button : public Component {
-  public:
+public:
     Button() : Component(DataOnly{}) {}
     std::function<void()> onClick;
     glm::vec2 size{120, 60};

@@ -15,9 +15,15 @@ glm::vec3 Camera::viewPosition() const {
     return offset ? position + transform().rotation() * offset->m_Offset : position;
 }
 
-glm::vec3 Camera::right() const { return transform().right(); }
-glm::vec3 Camera::forward() const { return transform().forward(); }
-glm::vec3 Camera::up() const { return transform().up(); }
+glm::vec3 Camera::right() const {
+    return transform().right();
+}
+glm::vec3 Camera::forward() const {
+    return transform().forward();
+}
+glm::vec3 Camera::up() const {
+    return transform().up();
+}
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
     const glm::vec3 view = glm::inverse(transform().rotation()) * (world - viewPosition());

@@ -9,7 +9,7 @@ namespace engine {
 
 /// A perspective camera looking along its object's forward axis.
 class Camera : public Component {
-  public:
+public:
     Camera() : Component(DataOnly{}) {}
     /// Vertical field of view in degrees.
     float fieldOfView = 40;
@@ -31,7 +31,7 @@ class Camera : public Component {
 
 /// A virtual-camera offset: moves the view of the camera on its object.
 class CameraOffset : public Component {
-  public:
+public:
     CameraOffset() : Component(DataOnly{}) {}
     glm::vec3 m_Offset{0};
 };

@@ -6,7 +6,7 @@ namespace engine {
 /// Marks the root of an interface layer. Interface objects under it are placed
 /// in screen pixels (origin bottom-left) through their transforms' positions.
 class Canvas : public Component {
-  public:
+public:
     Canvas() : Component(DataOnly{}) {}
     /// Higher layers draw on top.
     int sortingOrder = 0;

@@ -9,7 +9,7 @@ namespace engine {
 /// Its layer is its object's layer; switching it off (SetEnabled) takes it
 /// out of the world.
 class Collider : public Component {
-  public:
+public:
     Collider() : Component(DataOnly{}) {}
     /// Centre of the shape in the object's local space.
     glm::vec3 center{0};

@@ -7,12 +7,17 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
-Scene& Component::scene() const { return owner_->scene(); }
+Scene& Component::scene() const {
+    return owner_->scene();
+}
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
+    if (enabled_ == enabled)
+        return;
     enabled_ = enabled;
     scene().NotifyEnabled(*this);
 }
@@ -30,7 +35,9 @@ void Component::InvokeRepeating(std::string name, float first, float every,
     scene().scheduler().Repeating(*this, std::move(name), first, every, std::move(call));
 }
 
-void Component::CancelInvoke(std::string_view name) { scene().scheduler().Cancel(*this, name); }
+void Component::CancelInvoke(std::string_view name) {
+    scene().scheduler().Cancel(*this, name);
+}
 
 bool Component::IsInvoking(std::string_view name) const {
     return scene().scheduler().Pending(*this, name);
@@ -38,10 +45,13 @@ bool Component::IsInvoking(std::string_view name) const {
 
 void Component::StartRoutine(Routine routine) {
     // A routine never outlives its object: an inactive or destroyed owner starts none.
-    if (!owner_->activeInHierarchy() || destroyed_) return;
+    if (!owner_->activeInHierarchy() || destroyed_)
+        return;
     scene().routines().Start(*this, std::move(routine));
 }
 
-void Component::StopAllRoutines() { scene().routines().StopAll(*this); }
+void Component::StopAllRoutines() {
+    scene().routines().StopAll(*this);
+}
 
 }  // namespace engine

@@ -17,7 +17,7 @@ class Transform;
 /// A piece of behaviour on a game object. The scene calls its hooks in the
 /// frame order of the engine; a component overrides the ones it needs.
 class Component : public Object {
-  public:
+public:
     ~Component() override;
 
     GameObject& gameObject() const { return *owner_; }
@@ -68,7 +68,7 @@ class Component : public Object {
     void StartRoutine(Routine routine);
     void StopAllRoutines();
 
-  protected:
+protected:
     /// For components that only hold data for others to read (drawing,
     /// interface, colliders): they take no part in the frame loop, so a scene
     /// full of them costs nothing per frame.
@@ -77,7 +77,7 @@ class Component : public Object {
     explicit Component(DataOnly) : frameHooks_(false) {}
     Component() = default;
 
-  private:
+private:
     friend class GameObject;
     friend class Scene;
 

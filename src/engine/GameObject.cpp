@@ -25,7 +25,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active || destroyed_) return;
+    if (activeSelf_ == active || destroyed_)
+        return;
     activeSelf_ = active;
     const Transform* parent = transform_->parent();
     UpdateActiveInHierarchy(parent == nullptr || parent->gameObject().activeInHierarchy());
@@ -33,12 +34,14 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     const bool active = parentActive && activeSelf_;
-    if (active == activeInHierarchy_) return;
+    if (active == activeInHierarchy_)
+        return;
     activeInHierarchy_ = active;
     // Routines end with deactivation and are not restarted by activation.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component& component = *components_[i];
-        if (!active) scene_->routines().StopAll(component);
+        if (!active)
+            scene_->routines().StopAll(component);
         scene_->NotifyEnabled(component);
     }
     for (std::size_t i = 0; i < transform_->childCount(); ++i) {

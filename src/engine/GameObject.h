@@ -48,8 +48,10 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& component : components_) {
-            if (component->destroyed_) continue;
-            if (auto* match = dynamic_cast<T*>(component.get())) return match;
+            if (component->destroyed_)
+                continue;
+            if (auto* match = dynamic_cast<T*>(component.get()))
+                return match;
         }
         return nullptr;
     }
@@ -57,14 +59,16 @@ public:
     template <class T>
     T* GetComponentInParent() const {
         for (Transform* t = transform_; t; t = t->parent()) {
-            if (T* match = t->gameObject().GetComponent<T>()) return match;
+            if (T* match = t->gameObject().GetComponent<T>())
+                return match;
         }
         return nullptr;
     }
     /// On this object or the first descendant (depth first) that has one.
     template <class T>
     T* GetComponentInChildren() const {
-        if (T* match = GetComponent<T>()) return match;
+        if (T* match = GetComponent<T>())
+            return match;
         for (std::size_t i = 0; i < transform_->childCount(); ++i) {
             if (T* match = transform_->GetChild(i)->gameObject().GetComponentInChildren<T>()) {
                 return match;

@@ -10,7 +10,7 @@ namespace engine {
 
 /// An interface image: a sprite tinted by a colour, drawn up to its fill amount.
 class Image : public Component {
-  public:
+public:
     Image() : Component(DataOnly{}) {}
     /// 0 to 1: how much of the image is drawn (a radial fill for rings and gauges).
     float fillAmount = 1;

@@ -8,11 +8,17 @@ bool Input::GetKeyDown(KeyCode key) const {
     return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
 }
 
-void Input::QueueKeyDown(KeyCode key) { queuedKeys_.push_back(key); }
+void Input::QueueKeyDown(KeyCode key) {
+    queuedKeys_.push_back(key);
+}
 
-void Input::QueueMove(glm::vec2 deflection) { queuedEvents_.push_back({false, deflection}); }
+void Input::QueueMove(glm::vec2 deflection) {
+    queuedEvents_.push_back({false, deflection});
+}
 
-void Input::QueueStopMove() { queuedEvents_.push_back({true, {}}); }
+void Input::QueueStopMove() {
+    queuedEvents_.push_back({true, {}});
+}
 
 void Input::BindJoystick(Component& owner, std::function<void(glm::vec2)> move,
                          std::function<void()> stopMove) {
@@ -30,9 +36,11 @@ void Input::BeginFrame() {
     const std::size_t bound = bindings_.size();
     for (const JoystickEvent& event : deliveringEvents_) {
         for (std::size_t i = 0; i < bound; ++i) {
-            if (!bindings_[i].owner) continue;
+            if (!bindings_[i].owner)
+                continue;
             if (event.release) {
-                if (bindings_[i].stopMove) bindings_[i].stopMove();
+                if (bindings_[i].stopMove)
+                    bindings_[i].stopMove();
             } else if (bindings_[i].move) {
                 bindings_[i].move(event.deflection);
             }

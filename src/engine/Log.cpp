@@ -18,8 +18,10 @@ struct LogCapture::Sink : spdlog::sinks::base_sink<std::mutex> {
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
         LogLevel level = LogLevel::Info;
-        if (msg.level == spdlog::level::warn) level = LogLevel::Warning;
-        if (msg.level >= spdlog::level::err) level = LogLevel::Error;
+        if (msg.level == spdlog::level::warn)
+            level = LogLevel::Warning;
+        if (msg.level >= spdlog::level::err)
+            level = LogLevel::Error;
         lines.push_back({level, std::string(msg.payload.begin(), msg.payload.end())});
     }
     void flush_() override {}
@@ -34,7 +36,9 @@ LogCapture::~LogCapture() {
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
 }
 
-std::vector<LogLine> LogCapture::lines() const { return sink_->Copy(); }
+std::vector<LogLine> LogCapture::lines() const {
+    return sink_->Copy();
+}
 
 int LogCapture::Count(LogLevel level, std::string_view text) const {
     const auto all = lines();

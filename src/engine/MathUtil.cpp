@@ -11,7 +11,8 @@ namespace {
 
 float WrapDegrees(float degrees) {
     float wrapped = std::fmod(degrees, 360.0f);
-    if (wrapped < 0) wrapped += 360.0f;
+    if (wrapped < 0)
+        wrapped += 360.0f;
     // fmod can round a tiny negative angle up to exactly 360.
     return wrapped >= 360.0f ? 0.0f : wrapped;
 }
@@ -45,12 +46,14 @@ glm::vec3 ToEuler(const glm::quat& rotation) {
 
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
     const glm::vec3 f = Normalized(forward);
-    if (f == glm::vec3(0)) return glm::quat(1, 0, 0, 0);
+    if (f == glm::vec3(0))
+        return glm::quat(1, 0, 0, 0);
     glm::vec3 right = glm::cross(up, f);
     if (glm::dot(right, right) < 1e-10f) {
         // Forward along up: any right axis will do.
         right = glm::cross(glm::vec3(0, 0, 1), f);
-        if (glm::dot(right, right) < 1e-10f) right = glm::vec3(1, 0, 0);
+        if (glm::dot(right, right) < 1e-10f)
+            right = glm::vec3(1, 0, 0);
     }
     right = glm::normalize(right);
     glm::mat3 basis;

@@ -10,7 +10,7 @@ enum class MeshShape { Box, Sphere, Cylinder, Capsule };
 
 /// A low-poly shape drawn at its object's placement, in one material colour.
 class MeshRenderer : public Component {
-  public:
+public:
     MeshRenderer() : Component(DataOnly{}) {}
     MeshShape shape = MeshShape::Box;
     /// Size in the object's local units (a sphere or cylinder uses x as its diameter).

@@ -39,14 +39,19 @@ Object::Object() {
     ++table.live;
 }
 
-Object::~Object() { ReleaseHandle(); }
+Object::~Object() {
+    ReleaseHandle();
+}
 
-bool Object::alive() const { return handles::Resolve(handleIndex_, handleGeneration_) == this; }
+bool Object::alive() const {
+    return handles::Resolve(handleIndex_, handleGeneration_) == this;
+}
 
 void Object::ReleaseHandle() {
     HandleTable& table = Table();
     Slot& slot = table.slots[handleIndex_];
-    if (slot.object != this || slot.generation != handleGeneration_) return;
+    if (slot.object != this || slot.generation != handleGeneration_)
+        return;
     slot.object = nullptr;
     ++slot.generation;
     table.freeSlots.push_back(handleIndex_);
@@ -57,12 +62,15 @@ namespace handles {
 
 Object* Resolve(std::uint32_t index, std::uint32_t generation) {
     HandleTable& table = Table();
-    if (index == 0 || index >= table.slots.size()) return nullptr;
+    if (index == 0 || index >= table.slots.size())
+        return nullptr;
     const Slot& slot = table.slots[index];
     return slot.generation == generation ? slot.object : nullptr;
 }
 
-std::size_t LiveCount() { return Table().live; }
+std::size_t LiveCount() {
+    return Table().live;
+}
 
 }  // namespace handles
 }  // namespace engine

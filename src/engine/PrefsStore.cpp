@@ -4,17 +4,22 @@ namespace engine {
 
 PrefsStore::PrefsStore(PrefEntries entries, std::unique_ptr<PrefsBackend> backend)
     : backend_(std::move(backend)) {
-    for (auto& [key, value] : entries) values_.insert_or_assign(std::move(key), std::move(value));
+    for (auto& [key, value] : entries)
+        values_.insert_or_assign(std::move(key), std::move(value));
 }
 
-PrefsStore::~PrefsStore() { Close(); }
+PrefsStore::~PrefsStore() {
+    Close();
+}
 
 const PrefValue* PrefsStore::Find(std::string_view key) const {
     auto it = values_.find(key);
     return it == values_.end() ? nullptr : &it->second;
 }
 
-bool PrefsStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+bool PrefsStore::HasKey(std::string_view key) const {
+    return Find(key) != nullptr;
+}
 
 int PrefsStore::GetInt(std::string_view key) const {
     const PrefValue* value = Find(key);
@@ -34,23 +39,32 @@ std::string PrefsStore::GetString(std::string_view key) const {
     return v ? *v : std::string();
 }
 
-void PrefsStore::SetInt(std::string_view key, int value) { Set(key, value); }
-void PrefsStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+void PrefsStore::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
+void PrefsStore::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
     Set(key, std::string(value));
 }
 
 void PrefsStore::Set(std::string_view key, PrefValue value) {
     auto it = values_.find(key);
-    if (it == values_.end()) it = values_.emplace(std::string(key), PrefValue{}).first;
+    if (it == values_.end())
+        it = values_.emplace(std::string(key), PrefValue{}).first;
     it->second = std::move(value);
-    if (backend_) backend_->Write(it->first, it->second);
+    if (backend_)
+        backend_->Write(it->first, it->second);
 }
 
-PrefEntries PrefsStore::Entries() const { return PrefEntries(values_.begin(), values_.end()); }
+PrefEntries PrefsStore::Entries() const {
+    return PrefEntries(values_.begin(), values_.end());
+}
 
 void PrefsStore::Close() {
-    if (backend_) backend_->Close();
+    if (backend_)
+        backend_->Close();
 }
 
 namespace {
@@ -66,6 +80,8 @@ PrefsStore& Prefs::store() {
     return current ? *current : fallback;
 }
 
-void Prefs::Use(PrefsStore* store) { CurrentStore() = store; }
+void Prefs::Use(PrefsStore* store) {
+    CurrentStore() = store;
+}
 
 }  // namespace engine

@@ -8,7 +8,8 @@ namespace engine {
 // are written out so that a seed replays the same game everywhere.
 
 int Random::Int(int minInclusive, int maxInclusive) {
-    if (maxInclusive <= minInclusive) return minInclusive;
+    if (maxInclusive <= minInclusive)
+        return minInclusive;
     const std::uint64_t span =
         static_cast<std::uint64_t>(static_cast<std::int64_t>(maxInclusive) - minInclusive) + 1;
     // Rejection keeps every value equally likely.
@@ -29,7 +30,8 @@ float Random::Float(float min, float max) {
 glm::vec3 Random::InsideUnitSphere() {
     while (true) {
         const glm::vec3 p(Float(-1, 1), Float(-1, 1), Float(-1, 1));
-        if (glm::dot(p, p) <= 1.0f) return p;
+        if (glm::dot(p, p) <= 1.0f)
+            return p;
     }
 }
 

@@ -39,9 +39,7 @@ public:
         return Ref<U>(dynamic_cast<U*>(get()));
     }
 
-    friend bool operator==(const Ref& a, const Ref& b) {
-        return a.get() == b.get();
-    }
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
 private:

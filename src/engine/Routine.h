@@ -55,6 +55,8 @@ struct WaitForSeconds {
 
 /// Inside a routine: resume at the first frame whose game time is at least
 /// `seconds` past now; 0 or less resumes next frame.
-inline WaitForSeconds Wait(float seconds) { return WaitForSeconds{seconds}; }
+inline WaitForSeconds Wait(float seconds) {
+    return WaitForSeconds{seconds};
+}
 
 }  // namespace engine

@@ -37,7 +37,8 @@ Scene::~Scene() {
     // OnDestroy hooks may still create objects, so walk by index.
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         GameObject& object = *objects_[i];
-        if (!object.destroyed() && object.transform().parent() == nullptr) Destroy(object);
+        if (!object.destroyed() && object.transform().parent() == nullptr)
+            Destroy(object);
     }
     routines_.FreeEnded();
     objects_.clear();
@@ -47,7 +48,8 @@ Scene::~Scene() {
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& object = *objects_.back();
-    if (parent) object.transform().SetParent(parent, false);
+    if (parent)
+        object.transform().SetParent(parent, false);
     return object;
 }
 
@@ -69,7 +71,8 @@ void Scene::Build(const std::function<void()>& build) {
     ++buildDepth_;
     build();
     --buildDepth_;
-    if (buildDepth_ == 0) AwakePending(firstPending);
+    if (buildDepth_ == 0)
+        AwakePending(firstPending);
 }
 
 void Scene::AwakePending(std::size_t first) {
@@ -77,7 +80,8 @@ void Scene::AwakePending(std::size_t first) {
     // list is walked by index because it may grow.
     for (std::size_t i = first; i < pendingAwake_.size(); ++i) {
         if (Component* component = pendingAwake_[i].get()) {
-            if (!component->awoken_) RunAwake(*component);
+            if (!component->awoken_)
+                RunAwake(*component);
         }
     }
     pendingAwake_.erase(pendingAwake_.begin() + static_cast<std::ptrdiff_t>(first),
@@ -114,9 +118,11 @@ void Scene::RunAwake(Component& component) {
 }
 
 void Scene::NotifyEnabled(Component& component) {
-    if (!component.awoken_ || component.destroyed_) return;
+    if (!component.awoken_ || component.destroyed_)
+        return;
     const bool active = component.isActiveAndEnabled();
-    if (active == component.enableNotified_) return;
+    if (active == component.enableNotified_)
+        return;
     component.enableNotified_ = active;
     if (active) {
         Guarded(component, "OnEnable", [&] { component.OnEnable(); });
@@ -126,7 +132,8 @@ void Scene::NotifyEnabled(Component& component) {
 }
 
 void Scene::Destroy(GameObject& object) {
-    if (object.destroyed()) return;
+    if (object.destroyed())
+        return;
     object.transform().DetachFromParent();
     RetireSubtree(object);
 }
@@ -141,7 +148,8 @@ void Scene::RetireSubtree(GameObject& root) {
         object->destroyed_ = true;
         object->ReleaseHandle();
         for (auto& component : object->components_) {
-            if (component->destroyed_) continue;
+            if (component->destroyed_)
+                continue;
             component->destroyed_ = true;
             component->ReleaseHandle();
             if (component->sceneSlot_ < behaviours_.size() &&
@@ -156,7 +164,8 @@ void Scene::RetireSubtree(GameObject& root) {
             component->enableNotified_ = false;
             Guarded(*component, "OnDisable", [&] { component->OnDisable(); });
         }
-        if (component->awoken_) Guarded(*component, "OnDestroy", [&] { component->OnDestroy(); });
+        if (component->awoken_)
+            Guarded(*component, "OnDestroy", [&] { component->OnDestroy(); });
     }
     anyDestroyed_ = true;
 }
@@ -192,14 +201,17 @@ Camera* Scene::mainCamera() const {
     }
     Camera* fallback = nullptr;
     for (const auto& object : objects_) {
-        if (object->destroyed() || !object->activeInHierarchy()) continue;
+        if (object->destroyed() || !object->activeInHierarchy())
+            continue;
         Camera* camera = object->GetComponent<Camera>();
-        if (!camera || !camera->enabled()) continue;
+        if (!camera || !camera->enabled())
+            continue;
         if (object->CompareTag("MainCamera")) {
             mainCamera_ = camera;
             return camera;
         }
-        if (!fallback) fallback = camera;
+        if (!fallback)
+            fallback = camera;
     }
     mainCamera_ = fallback;
     return fallback;
@@ -234,12 +246,14 @@ void Scene::Tick(float dt) {
     RunStarts();
     input.BeginFrame();
     RunFixedSteps();
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeUpdate();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->BeforeUpdate();
     ForEachRunning([](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
     RunDelayedDestroys();
     scheduler_.RunDue();
     routines_.ResumeDue();
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterRoutines(time.deltaTime);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->AfterRoutines(time.deltaTime);
     ForEachRunning([](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
     FreeDestroyed();
 }
@@ -248,7 +262,8 @@ void Scene::RunStarts() {
     // Start may create components; they start in this same pass, after the others.
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* component = pendingStart_[i].get();
-        if (!component) continue;
+        if (!component)
+            continue;
         if (!component->awoken_ || !component->isActiveAndEnabled()) {
             stillPending_.push_back(pendingStart_[i]);
             continue;
@@ -276,20 +291,24 @@ void Scene::RunFixedSteps() {
 
 void Scene::RunDelayedDestroys() {
     for (std::size_t i = 0; i < delayedDestroys_.size(); ++i) {
-        if (delayedDestroys_[i].due > time.timeExact + kTimeSlack) continue;
-        if (GameObject* object = delayedDestroys_[i].object.get()) Destroy(*object);
+        if (delayedDestroys_[i].due > time.timeExact + kTimeSlack)
+            continue;
+        if (GameObject* object = delayedDestroys_[i].object.get())
+            Destroy(*object);
         delayedDestroys_[i].object = nullptr;
     }
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
 }
 
 void Scene::FreeDestroyed() {
-    if (!anyDestroyed_) return;
+    if (!anyDestroyed_)
+        return;
     anyDestroyed_ = false;
     // Routine frames first: their locals may still touch their owners.
     routines_.FreeEnded();
     std::erase_if(behaviours_, [](Component* c) { return c == nullptr; });
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->sceneSlot_ = i;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i)
+        behaviours_[i]->sceneSlot_ = i;
     std::erase_if(objects_, [](const auto& object) { return object->destroyed(); });
 }
 

@@ -16,8 +16,8 @@
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/RoutineRunner.h"
-#include "engine/Scheduler.h"
 #include "engine/SceneSystem.h"
+#include "engine/Scheduler.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -63,8 +63,10 @@ public:
     template <class T>
     T* FindObjectOfType() const {
         for (const auto& object : objects_) {
-            if (object->destroyed()) continue;
-            if (T* found = object->GetComponent<T>()) return found;
+            if (object->destroyed())
+                continue;
+            if (T* found = object->GetComponent<T>())
+                return found;
         }
         return nullptr;
     }
@@ -78,7 +80,8 @@ public:
     template <class S>
     S& System() {
         static_assert(std::is_base_of_v<SceneSystem, S>);
-        if (S* found = FindSystem<S>()) return *found;
+        if (S* found = FindSystem<S>())
+            return *found;
         auto system = std::make_unique<S>(*this);
         S& added = *system;
         systems_.push_back(std::move(system));
@@ -87,7 +90,8 @@ public:
     template <class S>
     S* FindSystem() const {
         for (const auto& system : systems_) {
-            if (auto* match = dynamic_cast<S*>(system.get())) return match;
+            if (auto* match = dynamic_cast<S*>(system.get()))
+                return match;
         }
         return nullptr;
     }
@@ -101,7 +105,8 @@ public:
     template <class Visit>
     void ForEachObject(Visit&& visit) const {
         for (const auto& object : objects_) {
-            if (!object->destroyed()) visit(*object);
+            if (!object->destroyed())
+                visit(*object);
         }
     }
 

@@ -11,8 +11,8 @@ constexpr double kTimeSlack = 1e-6;
 
 void Scheduler::Add(Component& owner, std::string name, double due, bool repeats, double every,
                     std::function<void()> call) {
-    calls_.push_back(Call{Ref<Component>(owner), std::move(name), due, repeats, every,
-                          nextOrder_++, std::move(call)});
+    calls_.push_back(Call{Ref<Component>(owner), std::move(name), due, repeats, every, nextOrder_++,
+                          std::move(call)});
 }
 
 void Scheduler::Once(Component& owner, std::string name, float seconds,
@@ -29,7 +29,8 @@ void Scheduler::Repeating(Component& owner, std::string name, float first, float
 
 void Scheduler::Cancel(const Component& owner, std::string_view name) {
     for (Call& call : calls_) {
-        if (call.owner.get() == &owner && call.name == name) call.cancelled = true;
+        if (call.owner.get() == &owner && call.name == name)
+            call.cancelled = true;
     }
 }
 
@@ -42,14 +43,17 @@ bool Scheduler::Pending(const Component& owner, std::string_view name) const {
 void Scheduler::RunDue() {
     due_.clear();
     for (std::size_t i = 0; i < calls_.size(); ++i) {
-        if (Live(calls_[i]) && calls_[i].due <= time_.timeExact + kTimeSlack) due_.push_back(i);
+        if (Live(calls_[i]) && calls_[i].due <= time_.timeExact + kTimeSlack)
+            due_.push_back(i);
     }
     std::sort(due_.begin(), due_.end(), [this](std::size_t a, std::size_t b) {
-        if (calls_[a].due != calls_[b].due) return calls_[a].due < calls_[b].due;
+        if (calls_[a].due != calls_[b].due)
+            return calls_[a].due < calls_[b].due;
         return calls_[a].order < calls_[b].order;
     });
     for (std::size_t index : due_) {
-        if (!Live(calls_[index])) continue;
+        if (!Live(calls_[index]))
+            continue;
         // The call may schedule more calls and so move the list: take the
         // function out (a move never allocates, a copy may) and put a repeating
         // one back by index, which stays valid as the list only grows here.
@@ -60,7 +64,8 @@ void Scheduler::RunDue() {
             calls_[index].cancelled = true;
         }
         call();
-        if (calls_[index].repeats) calls_[index].call = std::move(call);
+        if (calls_[index].repeats)
+            calls_[index].call = std::move(call);
     }
     calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
                                 [this](const Call& call) { return !Live(call); }),

@@ -306,7 +306,7 @@ PrefEntries LoadRows(sqlite3* db, const fs::path& file) {
 /// touches the pending map under a mutex that the writer holds just long
 /// enough to swap the map out.
 class SqlitePrefsBackend final : public PrefsBackend {
-  public:
+public:
     SqlitePrefsBackend(Database db, fs::path file)
         : db_(std::move(db)),
           file_(std::move(file)),
@@ -346,7 +346,7 @@ class SqlitePrefsBackend final : public PrefsBackend {
         flushed_.wait(lock, [&] { return flushDone_ >= ticket || finished_; });
     }
 
-  private:
+private:
     using Batch = std::unordered_map<std::string, PrefValue>;
     using Clock = std::chrono::steady_clock;
 

@@ -8,7 +8,7 @@ namespace engine {
 
 /// An interface text.
 class Text : public Component {
-  public:
+public:
     Text() : Component(DataOnly{}) {}
     std::string text;
     Color color = Color::White();

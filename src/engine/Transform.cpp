@@ -12,7 +12,8 @@
 namespace engine {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this))) return;
+    if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this)))
+        return;
     // A destroyed object is freed at the end of the frame; no live one may point at it.
     if (gameObject().destroyed()) {
         Log::Warning("TRANSFORM: {}: destroyed, cannot change parent", gameObject().name);
@@ -29,7 +30,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
     DetachFromParent();
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_)
+        parent_->children_.push_back(this);
 
     if (worldPositionStays) {
         SetPosition(worldPosition);
@@ -44,7 +46,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 void Transform::DetachFromParent() {
-    if (!parent_) return;
+    if (!parent_)
+        return;
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
@@ -55,13 +58,15 @@ Transform* Transform::GetChild(std::size_t index) const {
 }
 
 int Transform::GetSiblingIndex() const {
-    if (!parent_) return 0;
+    if (!parent_)
+        return 0;
     const auto& siblings = parent_->children_;
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
-    if (!parent_) return;
+    if (!parent_)
+        return;
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     const int last = static_cast<int>(siblings.size());
@@ -73,7 +78,9 @@ void Transform::SetLocalRotation(const glm::quat& rotation) {
     localRotation_ = glm::normalize(rotation);
 }
 
-glm::vec3 Transform::localEulerAngles() const { return math::ToEuler(localRotation_); }
+glm::vec3 Transform::localEulerAngles() const {
+    return math::ToEuler(localRotation_);
+}
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     localRotation_ = math::FromEuler(degrees);
@@ -102,21 +109,32 @@ void Transform::SetRotation(const glm::quat& rotation) {
     localRotation_ = glm::normalize(local);
 }
 
-glm::vec3 Transform::eulerAngles() const { return math::ToEuler(rotation()); }
+glm::vec3 Transform::eulerAngles() const {
+    return math::ToEuler(rotation());
+}
 
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(math::FromEuler(degrees)); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(math::FromEuler(degrees));
+}
 
 glm::vec3 Transform::lossyScale() const {
     return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
-glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Transform::forward() const {
+    return rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 Transform::right() const {
+    return rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 Transform::up() const {
+    return rotation() * glm::vec3(0, 1, 0);
+}
 
 void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
     const glm::vec3 direction = worldPoint - position();
-    if (glm::dot(direction, direction) < 1e-12f) return;
+    if (glm::dot(direction, direction) < 1e-12f)
+        return;
     SetRotation(math::LookRotation(direction, worldUp));
 }
 
@@ -130,7 +148,8 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& worldPoint) const {
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t; t = t->parent_) {
-        if (t == &ancestor) return true;
+        if (t == &ancestor)
+            return true;
     }
     return false;
 }

@@ -43,16 +43,16 @@ float CheckedDuration(float seconds) {
 /// A tween that changes its target: it reads its start values at its first
 /// advance, then applies the eased progress at every step.
 class TargetTween : public Tween {
-  public:
+public:
     TargetTween(GameObject& target, float duration)
         : Tween(&target, true, duration, Ease::Default) {}
 
-  protected:
+protected:
     virtual void Capture(GameObject& target) = 0;
     /// `progress` is the eased progress, exactly 1 at the end.
     virtual void Apply(GameObject& target, float progress) = 0;
 
-  private:
+private:
     void Render(float position, TweenSystem& system) final {
         GameObject* target = ResolveTarget();
         if (!target)
@@ -75,12 +75,12 @@ class TargetTween : public Tween {
 /// Hands each value to a callback; `Arg` is how the callback takes it.
 template <class T, class Arg>
 class ValueTween final : public TargetTween {
-  public:
+public:
     ValueTween(GameObject& target, const T& from, const T& to, float duration,
                std::function<void(Arg)> onValue)
         : TargetTween(target, duration), from_(from), to_(to), onValue_(std::move(onValue)) {}
 
-  private:
+private:
     void Capture(GameObject&) override {}
     void Apply(GameObject&, float progress) override {
         Guarded(onValue_, glm::mix(from_, to_, progress));
@@ -93,7 +93,7 @@ class ValueTween final : public TargetTween {
 
 /// Position or scale, world or local: one vector of the transform.
 class TransformVectorTween final : public TargetTween {
-  public:
+public:
     using Getter = glm::vec3 (Transform::*)() const;
     using Setter = void (Transform::*)(const glm::vec3&);
 
@@ -101,7 +101,7 @@ class TransformVectorTween final : public TargetTween {
                          float duration)
         : TargetTween(target, duration), get_(get), set_(set), to_(to) {}
 
-  private:
+private:
     void Capture(GameObject& target) override { from_ = (target.transform().*get_)(); }
     void Apply(GameObject& target, float progress) override {
         (target.transform().*set_)(glm::mix(from_, to_, progress));
@@ -114,11 +114,11 @@ class TransformVectorTween final : public TargetTween {
 };
 
 class LocalMoveXTween final : public TargetTween {
-  public:
+public:
     LocalMoveXTween(GameObject& target, float to, float duration)
         : TargetTween(target, duration), to_(to) {}
 
-  private:
+private:
     void Capture(GameObject& target) override { from_ = target.transform().localPosition().x; }
     void Apply(GameObject& target, float progress) override {
         Transform& transform = target.transform();
@@ -137,11 +137,11 @@ glm::quat Turn(const glm::quat& from, const glm::quat& to, float progress) {
 }
 
 class LocalRotateTween final : public TargetTween {
-  public:
+public:
     LocalRotateTween(GameObject& target, const glm::vec3& degrees, float duration)
         : TargetTween(target, duration), to_(math::FromEuler(degrees)) {}
 
-  private:
+private:
     void Capture(GameObject& target) override { from_ = target.transform().localRotation(); }
     void Apply(GameObject& target, float progress) override {
         target.transform().SetLocalRotation(Turn(from_, to_, progress));
@@ -152,11 +152,11 @@ class LocalRotateTween final : public TargetTween {
 };
 
 class LookAtTween final : public TargetTween {
-  public:
+public:
     LookAtTween(GameObject& target, const glm::vec3& point, float duration)
         : TargetTween(target, duration), point_(point) {}
 
-  private:
+private:
     void Capture(GameObject& target) override {
         const Transform& transform = target.transform();
         from_ = transform.rotation();
@@ -175,12 +175,12 @@ class LookAtTween final : public TargetTween {
 
 /// A call placed on a sequence's timeline; it runs with the completions of its frame.
 class CallbackTween final : public Tween {
-  public:
+public:
     explicit CallbackTween(std::function<void()> call) : Tween(nullptr, false, 0, Ease::Linear) {
         onComplete_ = std::move(call);
     }
 
-  private:
+private:
     void Render(float position, TweenSystem& system) override {
         started_ = true;
         if (Reaches(position))

@@ -38,7 +38,7 @@ float Evaluate(Ease ease, float t);
 /// WARNING: the `Tween&` a creation call returns is valid until the end of
 /// the current frame; keep a `TweenHandle` to reach the tween later.
 class Tween : public Object {
-  public:
+public:
     ~Tween() override;
 
     Tween& SetEase(Ease ease);
@@ -54,7 +54,7 @@ class Tween : public Object {
     /// Seconds from start to end; for a sequence, the length of its timeline.
     float duration() const { return duration_; }
 
-  protected:
+protected:
     Tween(GameObject* target, bool bound, float duration, Ease ease);
 
     /// Moves the tween to `position` seconds along its own (uneased) timeline.
@@ -76,7 +76,7 @@ class Tween : public Object {
     bool completed_ = false;
     bool killed_ = false;
 
-  private:
+private:
     friend class Sequence;
     friend class TweenSystem;
 
@@ -99,7 +99,7 @@ class Tween : public Object {
 /// created, and only tweens that were created in that frame too and are not
 /// in a sequence yet.
 class Sequence : public Tween {
-  public:
+public:
     /// Places `tween` at the current end of the timeline.
     Sequence& Append(Tween& tween);
     /// Places `tween` to start `atTime` seconds into the timeline.
@@ -114,7 +114,7 @@ class Sequence : public Tween {
     /// Kills the sequence and every tween in it.
     void Kill() override;
 
-  private:
+private:
     friend class TweenSystem;
 
     struct Entry {
@@ -134,7 +134,7 @@ class Sequence : public Tween {
 
 /// A handle to a tween or sequence that stays safe to use after it ended.
 class TweenHandle {
-  public:
+public:
     TweenHandle() = default;
     TweenHandle(Tween& tween) : tween_(tween) {}
 
@@ -142,7 +142,7 @@ class TweenHandle {
     /// True while the tween runs or waits for its first advance.
     bool IsActive() const;
 
-  private:
+private:
     Ref<Tween> tween_;
 };
 
@@ -160,7 +160,7 @@ class TweenHandle {
 /// Durations are seconds of game time; a negative one counts as 0 and a
 /// tween of duration 0 ends at its first advance.
 class TweenSystem : public SceneSystem {
-  public:
+public:
     explicit TweenSystem(Scene& scene);
     ~TweenSystem() override;
 
@@ -192,7 +192,7 @@ class TweenSystem : public SceneSystem {
 
     void AfterRoutines(float dt) override;
 
-  private:
+private:
     friend class Sequence;
     friend class Tween;
 

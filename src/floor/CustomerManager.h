@@ -12,7 +12,7 @@ class Putter;
 /// The customer spawner: keeps the shop's desks and answers a customer's
 /// questions about where to buy or wait, each from one desk drawn at random.
 class CustomerManager : public engine::Component {
-  public:
+public:
     static engine::Ref<CustomerManager> instance;
 
     /// The registered desks, in registration order.
@@ -29,7 +29,7 @@ class CustomerManager : public engine::Component {
     /// A slot to wait at on one random desk; null when it has none.
     Putter* GetEmptyRightPos();
 
-  private:
+private:
     Desk* RandomDesk();
 };
 

@@ -18,7 +18,7 @@ namespace shopfloor {
 /// A display desk: devices of one kind on an ordered set of slots. Its
 /// stock count is saved under "st_itm_" + its save string.
 class Desk : public engine::Component {
-  public:
+public:
     using Type = DeviceKind;
 
     Type type = Type::iphone;
@@ -51,7 +51,7 @@ class Desk : public engine::Component {
     /// Sells the device of the reserved slot `standIndex` to `customer`.
     void BuyOneDevice(int standIndex, const engine::Transform& customer);
 
-  private:
+private:
     /// The first empty slot, or null.
     Putter* GetAskedPutPos();
     Putter* WaitingSlot();

@@ -12,7 +12,7 @@ std::string KindName(DeviceKind kind);
 
 /// A boxed device; `index` is its place in the player's hand stack.
 class Device : public engine::Component {
-  public:
+public:
     int index = 0;
 };
 

@@ -9,7 +9,7 @@ class Desk;
 
 /// One slot of a display desk.
 class Putter : public engine::Component {
-  public:
+public:
     enum class State { 空 = 0, 准备卖出 = 1, 在架 = 2 };
 
     engine::Ref<Desk> desk;

@@ -15,7 +15,7 @@ enum class MovementPlane { Horizontal, Vertical };
 /// and off walls, so a target set during one frame's Update steers the
 /// figure from the next frame on.
 class AvoidanceAgent : public engine::Component {
-  public:
+public:
     /// Radius of the figure's circle, units. [Limits: 0.05 <= value <= 5]
     float radius = 0.4f;
     /// How fast the velocity may change, units per second per second.
@@ -48,7 +48,7 @@ class AvoidanceAgent : public engine::Component {
     /// The velocity chosen for this frame (level).
     glm::vec3 velocity() const;
 
-  private:
+private:
     int slot_ = -1;
     bool hasTarget_ = false;
     glm::vec3 target_{0};

@@ -21,7 +21,7 @@ class AvoidanceAgent;
 /// agent, and a new velocity per agent from Detour's adaptive velocity
 /// sampling. Internal to src/nav.
 class AvoidanceSolver {
-  public:
+public:
     AvoidanceSolver();
     ~AvoidanceSolver();
     AvoidanceSolver(const AvoidanceSolver&) = delete;
@@ -44,7 +44,7 @@ class AvoidanceSolver {
     /// The velocity of the last solve, or of the last movement since then.
     glm::vec3 Velocity(int slot) const;
 
-  private:
+private:
     struct Agent;
 
     Agent* Find(int slot) const;

@@ -24,7 +24,7 @@ class TileCacheMesh;
 /// searches run within their budget and hand over their answers, and then
 /// every agent gets its velocity for the frame.
 class NavMeshSystem : public engine::SceneSystem {
-  public:
+public:
     explicit NavMeshSystem(engine::Scene& scene);
     ~NavMeshSystem() override;
 
@@ -54,7 +54,7 @@ class NavMeshSystem : public engine::SceneSystem {
 
     void BeforeUpdate() override;
 
-  private:
+private:
     friend class AvoidanceAgent;
     friend class NavObstacle;
     friend class NavSurface;

@@ -11,7 +11,7 @@ namespace nav {
 /// axis, and frees the mesh when the obstacle goes. Each change shows in the
 /// mesh at the next frame's navigation step.
 class NavObstacle : public engine::Component {
-  public:
+public:
     /// Size of the box in the object's local space; the object's scale applies.
     /// [Limits: each >= 0]
     glm::vec3 size{1};
@@ -21,7 +21,7 @@ class NavObstacle : public engine::Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     int navId_ = 0;
 };
 

@@ -9,7 +9,7 @@ namespace nav {
 /// object's world position, axis-aligned. Floors are read when the navmesh is
 /// built; adding, removing, enabling or disabling one rebuilds it next frame.
 class NavSurface : public engine::Component {
-  public:
+public:
     /// Width along x and depth along z, units. [Limits: each > 0]
     glm::vec2 size{10, 10};
 

@@ -20,7 +20,7 @@ namespace nav {
 /// Path searches waiting for an answer, run a slice at a time so that one
 /// frame never spends more than its budget of search steps. Internal to src/nav.
 class PathSearchQueue {
-  public:
+public:
     PathSearchQueue();
     ~PathSearchQueue();
     PathSearchQueue(const PathSearchQueue&) = delete;
@@ -43,7 +43,7 @@ class PathSearchQueue {
     /// The nearest walkable spot within the snap extents of `point`, if any.
     std::optional<glm::vec3> Snap(const glm::vec3& point, unsigned* polygon = nullptr) const;
 
-  private:
+private:
     struct Request {
         glm::vec3 from;
         glm::vec3 to;

@@ -32,7 +32,7 @@ struct ObstacleBox {
 /// rasterised once into height layers, and box obstacles carve the tiles they
 /// touch whenever they come or go. Internal to src/nav.
 class TileCacheMesh {
-  public:
+public:
     /// The mesh over `floors`, or null (with one log line) when there is
     /// nothing to walk on or Recast fails. `settings` must be in range.
     static std::unique_ptr<TileCacheMesh> Build(const NavBuildSettings& settings,
@@ -53,7 +53,7 @@ class TileCacheMesh {
     dtNavMesh& navMesh() { return *navMesh_; }
     const NavBuildSettings& settings() const { return settings_; }
 
-  private:
+private:
     struct Piece {
         ObstacleBox box;
         // 0 until the tile cache took the piece.

@@ -14,13 +14,13 @@ struct BoxColliderSettings {
 
 /// A box aligned with its object's axes, scaled by the object's world scale.
 class BoxCollider : public PhysicsCollider {
-  public:
+public:
     explicit BoxCollider(const BoxColliderSettings& settings = {});
 
     /// Edge lengths in the object's local space. [Limits: each >= 0]
     glm::vec3 size{1};
 
-  private:
+private:
     ShapeDesc Describe() const override;
 };
 

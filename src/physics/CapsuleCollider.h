@@ -17,7 +17,7 @@ struct CapsuleColliderSettings {
 /// A capsule standing along its object's y axis: the height follows the
 /// object's world y scale, the radius the larger of its x and z scales.
 class CapsuleCollider : public PhysicsCollider {
-  public:
+public:
     explicit CapsuleCollider(const CapsuleColliderSettings& settings = {});
 
     /// [Limits: radius >= 0]
@@ -25,7 +25,7 @@ class CapsuleCollider : public PhysicsCollider {
     /// End to end, caps included. [Limits: height >= 0; below 2 × radius it is a sphere]
     float height = 2;
 
-  private:
+private:
     ShapeDesc Describe() const override;
 };
 

@@ -23,13 +23,13 @@ struct ShapeDesc {
 /// enabled, and leaves it when switched off, deactivated or destroyed, which
 /// ends its trigger contacts at once.
 class PhysicsCollider : public engine::Collider {
-  public:
+public:
     void Awake() final;
     void OnEnable() final;
     void OnDisable() final;
     void OnDestroy() final;
 
-  private:
+private:
     friend class PhysicsWorld;
     virtual ShapeDesc Describe() const = 0;
 

@@ -54,7 +54,7 @@ struct RaycastHit {
 /// collider's side is told first. A scene being torn down still sends the
 /// Exit events of its contacts, to objects not yet destroyed.
 class PhysicsWorld : public engine::SceneSystem {
-  public:
+public:
     explicit PhysicsWorld(engine::Scene& scene);
     ~PhysicsWorld() override;
 
@@ -72,7 +72,7 @@ class PhysicsWorld : public engine::SceneSystem {
     std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                       float maxDistance, LayerMask layerMask = kAllLayers) const;
 
-  private:
+private:
     friend class PhysicsCollider;
     friend class Rigidbody;
     struct Impl;

@@ -32,7 +32,7 @@ struct RigidbodySettings {
 /// switched-off body does not move, and its colliders belong to the next
 /// body above, if any.
 class Rigidbody : public engine::Component {
-  public:
+public:
     explicit Rigidbody(const RigidbodySettings& settings = {});
 
     bool isKinematic = false;
@@ -50,7 +50,7 @@ class Rigidbody : public engine::Component {
     void OnDisable() final;
     void OnDestroy() final;
 
-  private:
+private:
     friend class PhysicsWorld;
 
     PhysicsWorld* world_ = nullptr;

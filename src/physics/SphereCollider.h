@@ -14,13 +14,13 @@ struct SphereColliderSettings {
 
 /// A sphere; its radius grows with the largest axis of its object's world scale.
 class SphereCollider : public PhysicsCollider {
-  public:
+public:
     explicit SphereCollider(const SphereColliderSettings& settings = {});
 
     /// [Limits: radius >= 0]
     float radius = 0.5f;
 
-  private:
+private:
     ShapeDesc Describe() const override;
 };
 

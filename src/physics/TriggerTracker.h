@@ -31,7 +31,7 @@ struct Contact {
 /// every collider it holds is registered with the world (the world ends a
 /// collider's contacts before it forgets the collider).
 class TriggerTracker {
-  public:
+public:
     /// Takes this step's contacts, sorted by (first, second) without
     /// repeats, and sends Enter for new ones, Stay for continuing ones and
     /// Exit for ended ones, in that pair order.
@@ -40,7 +40,7 @@ class TriggerTracker {
     /// both sides.
     void EndContactsOf(std::uint64_t order);
 
-  private:
+private:
     enum class Phase { Entering, Staying, Exiting };
     struct Tracked {
         Contact contact;

@@ -17,7 +17,7 @@ namespace platform {
 /// first gamepad's left stick feed the one joystick deflection; a press on an
 /// interface button clicks it when released over the same button.
 class DesktopInput {
-  public:
+public:
     /// Radial dead zone of the gamepad stick, as a fraction of its travel.
     static constexpr float kGamepadDeadZone = 0.15f;
 
@@ -42,7 +42,7 @@ class DesktopInput {
     /// x right, y forward, zero inside the dead zone, rescaled beyond it to reach 1.
     static glm::vec2 GamepadDeflection(int axisX, int axisY);
 
-  private:
+private:
     enum class Pointer { None, Mouse, Finger };
 
     glm::vec2 WindowToScreen(int x, int y, const engine::Scene& scene) const;

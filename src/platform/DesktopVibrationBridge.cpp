@@ -11,7 +11,7 @@ namespace platform {
 
 /// Keeps the pad it rumbles open, since closing a pad stops its rumble.
 class DesktopVibrationBridge::RumbleService {
-  public:
+public:
     ~RumbleService() { Close(); }
 
     void Close() {
@@ -26,7 +26,7 @@ class DesktopVibrationBridge::RumbleService {
         }
     }
 
-  private:
+private:
     SDL_GameController* FirstConnectedPad() {
         for (int i = 0; i < SDL_NumJoysticks(); ++i) {
             if (!SDL_IsGameController(i))

@@ -13,7 +13,7 @@ namespace platform {
 /// first connected pad at each vibration. With no subsystem or no pad every
 /// call returns normally and nothing shakes.
 class DesktopVibrationBridge : public engine::VibrationBridge {
-  public:
+public:
     DesktopVibrationBridge();
     ~DesktopVibrationBridge() override;
     DesktopVibrationBridge(const DesktopVibrationBridge&) = delete;
@@ -25,7 +25,7 @@ class DesktopVibrationBridge : public engine::VibrationBridge {
     void Vibrate(const engine::BridgeHandle& vibrator, std::int64_t milliseconds) override;
     void Cancel(const engine::BridgeHandle& vibrator) override;
 
-  private:
+private:
     class RumbleService;
 
     bool subsystem_ = false;

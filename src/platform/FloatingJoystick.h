@@ -7,7 +7,7 @@ namespace platform {
 /// stays at the press, its knob follows the pointer up to `kRadius` pixels
 /// away. Points are screen pixels, origin bottom-left.
 class FloatingJoystick {
-  public:
+public:
     /// Pixels of drag for a full deflection.
     static constexpr float kRadius = 80;
 
@@ -23,7 +23,7 @@ class FloatingJoystick {
     /// x to the right, y up the screen (forward); length 0 to 1, zero when not held.
     glm::vec2 deflection() const { return deflection_; }
 
-  private:
+private:
     bool held_ = false;
     glm::vec2 base_{0};
     glm::vec2 deflection_{0};

@@ -5,7 +5,7 @@ namespace platform {
 
 /// Measures real frame times and holds frames to a target rate.
 class FramePacer {
-  public:
+public:
     /// The rate used when the game asks for none (a target of -1 or 0).
     static constexpr int kDefaultFrameRate = 60;
 
@@ -18,7 +18,7 @@ class FramePacer {
     /// racing to catch up.
     void WaitForNextFrame(int targetFrameRate);
 
-  private:
+private:
     using Clock = std::chrono::steady_clock;
 
     Clock::time_point previous_;

@@ -26,7 +26,7 @@ class FloatingJoystick;
 /// the floating joystick. Owns the ImGui context; needs the window's current
 /// OpenGL context for its whole life.
 class HudRenderer {
-  public:
+public:
     static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
     /// `fontPath`: a TrueType font; a missing file falls back to ImGui's own font with one log
@@ -43,7 +43,7 @@ class HudRenderer {
     void Render(const engine::Scene& scene, glm::ivec2 drawableSize,
                 const FloatingJoystick* joystick);
 
-  private:
+private:
     void LoadFonts(const std::string& fontPath);
     ImFont* FontFor(float pixels) const;
     /// Screen pixels (origin bottom-left) to ImGui's points (origin top-left).

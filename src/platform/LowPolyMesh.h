@@ -12,7 +12,7 @@ namespace platform {
 /// the corner count (the vertex work) low. Triangles wind counter-clockwise
 /// around their outward side.
 class LowPolyMesh {
-  public:
+public:
     /// A cube from -0.5 to 0.5.
     static LowPolyMesh Box();
     /// A sphere of diameter 1; `segments` around (at least 3), `rings` from pole to pole (at least
@@ -25,7 +25,7 @@ class LowPolyMesh {
     /// Three per triangle, into `positions()`.
     const std::vector<std::uint16_t>& indices() const { return indices_; }
 
-  private:
+private:
     // Every shape here is convex around the origin, so a triangle's outward
     // side is the one facing away from the centre; the winding follows from it.
     void AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c);

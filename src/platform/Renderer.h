@@ -24,7 +24,7 @@ namespace platform {
 /// ambient. Needs a current
 /// OpenGL 3.3 core context for its whole life.
 class Renderer {
-  public:
+public:
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -40,7 +40,7 @@ class Renderer {
     /// Shapes drawn by the last Render (a capsule counts as three), for checks and benchmarks.
     std::size_t instanceCount() const { return lastInstanceCount_; }
 
-  private:
+private:
     enum Primitive { kBox, kSphere, kCylinder, kPrimitiveCount };
 
     struct Instance {

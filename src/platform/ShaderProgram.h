@@ -8,7 +8,7 @@ namespace platform {
 /// A linked vertex + fragment program. The sources must be valid both as
 /// desktop GLSL 3.30 core and, but for the version line, as GLSL ES 3.00.
 class ShaderProgram {
-  public:
+public:
     /// Compiles and links; on failure logs the compiler's message under `name`
     /// and stays invalid.
     ShaderProgram(std::string_view name, std::string_view vertexSource,
@@ -21,7 +21,7 @@ class ShaderProgram {
     GLuint id() const { return program_; }
     GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
 
-  private:
+private:
     GLuint program_ = 0;
 };
 

@@ -17,7 +17,7 @@ struct WindowSettings {
 
 /// An SDL window with a current OpenGL 3.3 core context, vsync off.
 class Window {
-  public:
+public:
     /// Null, after one log line saying why, when there is no display or no
     /// OpenGL 3.3 core context.
     static std::unique_ptr<Window> Open(const WindowSettings& settings);
@@ -33,7 +33,7 @@ class Window {
     glm::vec2 pixelScale() const;
     void Present() const { SDL_GL_SwapWindow(window_); }
 
-  private:
+private:
     Window() = default;
 
     SDL_Window* window_ = nullptr;

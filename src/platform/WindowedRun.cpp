@@ -30,7 +30,7 @@ glm::ivec2 ScreenshotSize(glm::vec2 screenSize) {
 
 /// The 3D view and the interface over it; lives inside the window's context.
 class FrameDrawer {
-  public:
+public:
     explicit FrameDrawer(const Window& window) : hud_(window.sdlWindow(), window.glContext()) {}
 
     /// False, after one log line, when the shaders or the HUD did not start.
@@ -47,7 +47,7 @@ class FrameDrawer {
         hud_.Render(scene, drawableSize, joystick);
     }
 
-  private:
+private:
     Renderer renderer_;
     HudRenderer hud_;
 };

@@ -7,7 +7,7 @@ namespace shopfloor {
 
 /// Follows `fellowed` exactly every physics step, its height too when `跟随高度`.
 class CamFellow : public engine::Component {
-  public:
+public:
     bool 跟随高度 = false;
     engine::Ref<engine::GameObject> fellowed;
 

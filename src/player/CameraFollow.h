@@ -8,7 +8,7 @@ namespace shopfloor {
 /// Trails `target` smoothly on the ground plane, keeping its own height and
 /// the horizontal offset it had before its first frame.
 class CameraFollow : public engine::Component {
-  public:
+public:
     engine::Ref<engine::Transform> target;
     float XOffset = 0;
     float ZOffset = 0;

@@ -21,7 +21,7 @@ class WareHouse;
 /// from a stock pile into the hand stack and from there onto a desk of the
 /// same kind. It also starts money collection and opens the staff panel.
 class PickManager : public engine::Component {
-  public:
+public:
     /// Devices in the hand stack.
     int currentCount = 0;
     /// Money bundles in the back stack.
@@ -65,7 +65,7 @@ class PickManager : public engine::Component {
     void SpawnToBack();
     void SpendOneMoney(int c);
 
-  private:
+private:
     int GetCountByTyprStr(const std::string& typestr);
     std::vector<engine::Ref<engine::GameObject>>* GetListByTypeStr(const std::string& typestr);
     void UpdateHeight(int idx);

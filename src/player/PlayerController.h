@@ -19,7 +19,7 @@ class PickManager;
 /// its direction of travel, sets its walk animations, pauses carrying while
 /// it walks, and keeps its place in "posx", "posz" and "roty".
 class PlayerController : public engine::Component {
-  public:
+public:
     static engine::Ref<PlayerController> instance;
 
     /// Joystick axes relative to the main camera's view (else to the world's x and z).
@@ -45,7 +45,7 @@ class PlayerController : public engine::Component {
     /// The camera-relative direction of a deflection: a unit vector, or zero.
     glm::vec3 GetDesiredMovement(float inputForward, float inputRight) const;
 
-  private:
+private:
     void RestoreOrSavePlace();
     void SavePlayerPos();
     void ShowColl();

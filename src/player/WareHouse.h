@@ -18,7 +18,7 @@ namespace shopfloor {
 /// laid out on a grid under `putpos`; the player takes the top box. Its box
 /// count is saved under "bar_itm_" + its save string.
 class WareHouse : public engine::Component {
-  public:
+public:
     using Type = DeviceKind;
 
     Type type = Type::iphone;
@@ -54,7 +54,7 @@ class WareHouse : public engine::Component {
 
     void Update() override;
 
-  private:
+private:
     void LoadLastData();
     void AutoSaveData(const std::string& str, int num) const;
     std::string SavedCountKey() const { return "bar_itm_" + savestr; }

@@ -17,7 +17,7 @@ namespace shopfloor {
 /// Rewards flying across the interface: icons burst from a point, fly to a
 /// target, vanish on arrival, and the requester hears when all are done.
 class EffectManagerFly : public engine::Component {
-  public:
+public:
     /// The shared effect object of `scene`, created when there is none.
     static EffectManagerFly& Instance(engine::Scene& scene);
 
@@ -30,7 +30,7 @@ class EffectManagerFly : public engine::Component {
                          engine::Transform* _parent, const std::string& _templateName,
                          int _siblingIndex, int _num, std::function<void()> _callback);
 
-  private:
+private:
     static engine::Ref<EffectManagerFly> _instance;
 };
 

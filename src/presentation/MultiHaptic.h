@@ -8,7 +8,7 @@ namespace shopfloor {
 /// Short vibrations for game events: level 1 is a 10 ms touch, level 2 a
 /// firmer 20 ms. Obeys the saved vibration switch "Haptic".
 class MultiHaptic {
-  public:
+public:
     /// The player class, its current activity and the activity's vibration
     /// service, looked up once at the first use.
     static engine::BridgeHandle playerClass;
@@ -26,7 +26,7 @@ class MultiHaptic {
     /// the three handles up again.
     static void UseBridge(engine::VibrationBridge* bridge);
 
-  private:
+private:
     static void SetUpOnce();
 
     static engine::VibrationBridge* bridge_;

@@ -37,7 +37,7 @@ std::string ReadFile(const fs::path& path) {
 }
 
 class CommandLineTest : public ::testing::Test {
-  protected:
+protected:
     CommandLineTest() {
         folder = fs::temp_directory_path() /
                  ("shopfloor-cli-" + std::to_string(::getpid()) + "-" +

@@ -11,7 +11,7 @@ namespace {
 using shopfloor::GameManager;
 
 class GameManagerTest : public testing_support::ManagerFixture {
-  protected:
+protected:
     GameManagerTest() { CreateManager(); }
 
     engine::Transform& AddRegisterPoint(glm::vec3 position) {

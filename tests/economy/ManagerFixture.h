@@ -9,7 +9,7 @@ namespace testing_support {
 /// The shop's manager object (game manager and wallet) with the references
 /// a shop gives it: a money pile point, a bundle template and a wallet text.
 class ManagerFixture : public SceneFixture {
-  protected:
+protected:
     /// Builds the manager object, as the scene does at start.
     void CreateManager();
 

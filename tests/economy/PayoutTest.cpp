@@ -14,7 +14,7 @@ using shopfloor::GameManager;
 /// The manager with everything a collection needs: a camera, the interface
 /// root with a canvas, the award fly effect and its "FlyCash" icon.
 class PayoutTest : public testing_support::ManagerFixture {
-  protected:
+protected:
     PayoutTest() {
         shopfloor::MultiHaptic::UseBridge(&haptics);
         prefs.SetInt("Haptic", 1);

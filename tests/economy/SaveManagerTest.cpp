@@ -52,7 +52,7 @@ TEST(NumDisposeTest, RoundTakesHalvesUpward) {
 }
 
 class SaveManagerTest : public testing_support::ManagerFixture {
-  protected:
+protected:
     SaveManagerTest() { shopfloor::MultiHaptic::UseBridge(&haptics); }
     ~SaveManagerTest() override { shopfloor::MultiHaptic::UseBridge(nullptr); }
 

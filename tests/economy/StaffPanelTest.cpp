@@ -7,7 +7,7 @@
 namespace {
 
 class StaffPanelTest : public testing_support::ManagerFixture {
-  protected:
+protected:
     StaffPanelTest() { shopfloor::MultiHaptic::UseBridge(&haptics); }
     ~StaffPanelTest() override { shopfloor::MultiHaptic::UseBridge(nullptr); }
 

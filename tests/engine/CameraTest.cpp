@@ -15,7 +15,7 @@ namespace {
 using testing_support::SceneFixture;
 
 class CameraTest : public SceneFixture {
-  protected:
+protected:
     /// A camera at `position` looking at `target`.
     Camera& MakeCamera(const glm::vec3& position, const glm::vec3& target,
                        const char* tag = "MainCamera") {

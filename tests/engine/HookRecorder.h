@@ -17,7 +17,7 @@ using Journal = std::vector<std::string>;
 /// Writes every hook the scene calls into a journal; a test adds behaviour
 /// to Update or LateUpdate through the `on...` calls.
 class HookRecorder : public Component {
-  public:
+public:
     HookRecorder(std::shared_ptr<Journal> journal, std::string label)
         : journal_(std::move(journal)), label_(std::move(label)) {}
     ~HookRecorder() override { Note("freed"); }
@@ -44,14 +44,14 @@ class HookRecorder : public Component {
 
     void Note(const std::string& what) { journal_->push_back(label_ + "." + what); }
 
-  private:
+private:
     std::shared_ptr<Journal> journal_;
     std::string label_;
 };
 
 /// Counts frame hooks, for tests that only ask whether they ran.
 class HookCounter : public Component {
-  public:
+public:
     int starts = 0;
     int updates = 0;
     int fixedUpdates = 0;

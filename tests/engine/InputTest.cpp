@@ -18,7 +18,7 @@ using Lines = std::vector<std::string>;
 
 /// Notes the frames in which its keys read as down, from its Update.
 class KeyWatcher : public Component {
-  public:
+public:
     std::vector<int> spaceFrames;
     std::vector<int> escapeFrames;
     void Update() override {
@@ -31,7 +31,7 @@ class KeyWatcher : public Component {
 };
 
 class InputTest : public SceneFixture {
-  protected:
+protected:
     /// Binds the joystick of a new recorder that notes every event.
     HookRecorder& BoundRecorder(const std::string& label) {
         HookRecorder& recorder =

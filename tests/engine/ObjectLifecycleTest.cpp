@@ -20,14 +20,14 @@ using Lines = std::vector<std::string>;
 
 /// The child of the shelf template; notes its Awake.
 class ShelfLabel : public Component {
-  public:
+public:
     std::shared_ptr<Journal> journal;
     void Awake() override { journal->push_back("ShelfLabel.Awake"); }
 };
 
 /// The root of the shelf template: remembers what it saw in Awake.
 class Shelf : public Component {
-  public:
+public:
     std::shared_ptr<Journal> journal;
     int price = 0;
     Ref<ShelfLabel> label;
@@ -54,7 +54,7 @@ Prefab ShelfTemplate(std::shared_ptr<Journal> journal) {
 }
 
 class ObjectLifecycle : public SceneFixture {
-  protected:
+protected:
     HookRecorder& Recorder(const std::string& label, Transform* parent = nullptr) {
         return scene.CreateObject(label, parent).AddComponent<HookRecorder>(journal, label);
     }
@@ -97,7 +97,7 @@ TEST_F(ObjectLifecycle, EachCopyIsItsOwnHierarchy) {
 
 /// Instantiates a shelf from its Awake, between two journal lines.
 class ShelfSpawner : public Component {
-  public:
+public:
     std::shared_ptr<Journal> journal;
     void Awake() override {
         journal->push_back("Spawner.Awake begins");
@@ -107,7 +107,7 @@ class ShelfSpawner : public Component {
 };
 
 class SpawnerSibling : public Component {
-  public:
+public:
     std::shared_ptr<Journal> journal;
     void Awake() override { journal->push_back("Sibling.Awake"); }
 };
@@ -201,13 +201,13 @@ TEST_F(ObjectLifecycle, DestroyingTwiceCallsOnDestroyOnce) {
 
 /// Reads its target through a handle in every hook, as game code does.
 class Watcher : public Component {
-  public:
+public:
     Ref<HookRecorder> target;
     int sightings = 0;
     void Update() override { Look(); }
     void LateUpdate() override { Look(); }
 
-  private:
+private:
     void Look() {
         if (HookRecorder* seen = target.get()) {
             if (seen->gameObject().activeInHierarchy())
@@ -271,7 +271,7 @@ TEST_F(ObjectLifecycle, DestroyAfterSecondsOfAnObjectAlreadyGoneDoesNothing) {
 /// A routine that destroys its own object halfway. It reports through
 /// counters outside the component, which is freed when the frame ends.
 class SelfDestroyer : public Component {
-  public:
+public:
     struct Report {
         int released = 0;
         int stepsAfterDestroy = 0;
@@ -304,7 +304,7 @@ TEST_F(ObjectLifecycle, RoutineThatDestroysItsOwnObjectEndsAtItsNextWait) {
 
 /// Keeps a flag on its owner up while a long routine runs, as a busy marker would.
 class BusyWorker : public Component {
-  public:
+public:
     bool busy = false;
     Routine Work(int* framesFreed) {
         struct BusyMark {
@@ -423,7 +423,7 @@ TEST_F(ObjectLifecycle, ComponentOnAnInactiveObjectStartsOnlyOnceActivated) {
 
 /// Counts its routine's steps and its scheduled calls.
 class Ticker : public Component {
-  public:
+public:
     int routineSteps = 0;
     int calls = 0;
     int released = 0;

@@ -12,14 +12,14 @@ struct BackendRecord {
 };
 
 class RecordingBackend : public PrefsBackend {
-  public:
+public:
     explicit RecordingBackend(BackendRecord* record) : record_(record) {}
     void Write(const std::string& key, const PrefValue& value) override {
         record_->writes.emplace_back(key, value);
     }
     void Close() override { ++record_->closes; }
 
-  private:
+private:
     BackendRecord* record_;
 };
 

@@ -45,7 +45,7 @@ Routine Throws(Trace* trace) {
 class Clerk : public Component {};
 
 class RoutineTest : public SceneFixture {
-  protected:
+protected:
     Clerk& MakeClerk(Transform* parent = nullptr) {
         return scene.CreateObject("Clerk", parent).AddComponent<Clerk>();
     }

@@ -17,7 +17,7 @@ using testing_support::SceneFixture;
 
 /// Writes the scene's system steps into the same journal as the components.
 class RecordingSystem : public SceneSystem {
-  public:
+public:
     using SceneSystem::SceneSystem;
     std::shared_ptr<Journal> journal;
 
@@ -35,7 +35,7 @@ Routine NoteEachFrame(std::shared_ptr<Journal> journal) {
 }
 
 class SceneFrameOrder : public SceneFixture {
-  protected:
+protected:
     HookRecorder& Recorder(const std::string& label) {
         return scene.CreateObject(label).AddComponent<HookRecorder>(journal, label);
     }

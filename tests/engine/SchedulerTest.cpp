@@ -17,7 +17,7 @@ using Names = std::vector<std::string>;
 class Clerk : public Component {};
 
 class SchedulerTest : public SceneFixture {
-  protected:
+protected:
     Clerk& MakeClerk(const char* name = "Clerk") {
         return scene.CreateObject(name).AddComponent<Clerk>();
     }

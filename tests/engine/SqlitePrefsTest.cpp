@@ -62,7 +62,7 @@ bool IsNotice(const LogLine& line) {
 }
 
 class SqlitePrefsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

@@ -48,7 +48,7 @@ testing::AssertionResult SameRotation(const glm::quat& actual, const glm::quat& 
 }
 
 class TransformTest : public SceneFixture {
-  protected:
+protected:
     Transform& Make(const char* name, Transform* parent = nullptr) {
         return scene.CreateObject(name, parent).transform();
     }

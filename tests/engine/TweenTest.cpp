@@ -25,7 +25,7 @@ void ExpectNear(const glm::vec3& actual, const glm::vec3& expected) {
 
 /// Runs a test's call in its Update, to create or destroy things in the middle of a frame.
 class RunInUpdate : public Component {
-  public:
+public:
     std::function<void()> call;
     void Update() override {
         if (call)
@@ -34,7 +34,7 @@ class RunInUpdate : public Component {
 };
 
 class TweenTest : public testing_support::SceneFixture {
-  protected:
+protected:
     GameObject& Box(const glm::vec3& localPosition = glm::vec3(0)) {
         GameObject& box = scene.CreateObject("box");
         box.transform().SetLocalPosition(localPosition);

@@ -32,7 +32,7 @@ void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, const std::s
 }
 
 class DeskTest : public testing_support::ManagerFixture {
-  protected:
+protected:
     static constexpr float kFly = 0.25f;
 
     DeskTest() {
@@ -82,7 +82,7 @@ class DeskTest : public testing_support::ManagerFixture {
 
     shopfloor::CustomerManager* spawner = nullptr;
 
-  private:
+private:
     int desks_ = 0;
 };
 

@@ -25,7 +25,7 @@ struct Walker : engine::Component {
 };
 
 class AvoidanceAgentTest : public NavFixture {
-  protected:
+protected:
     AvoidanceAgentTest() { Floor({0, 0, 0}, {20, 10}); }
 
     engine::GameObject& Figure(const glm::vec3& at, const glm::vec3& goal, float radius = 0.4f) {

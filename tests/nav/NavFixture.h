@@ -27,7 +27,7 @@ struct Answers {
 
 /// A scene with navigation: floors, obstacles and path requests in one call each.
 class NavFixture : public testing_support::SceneFixture {
-  protected:
+protected:
     nav::NavMeshSystem& nav() { return scene.System<nav::NavMeshSystem>(); }
 
     engine::GameObject& Floor(const glm::vec3& center, const glm::vec2& size) {

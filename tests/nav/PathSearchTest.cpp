@@ -41,7 +41,7 @@ float Length(const nav::PathAnswer& answer) {
 }
 
 class PathSearchTest : public NavFixture {
-  protected:
+protected:
     PathSearchTest() { Floor({0, 0, 0}, {20, 10}); }
 };
 

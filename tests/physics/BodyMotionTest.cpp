@@ -20,7 +20,7 @@ constexpr float kTolerance = 0.01f;
 /// Walks its body every physics step at `velocity` with MovePosition, as the
 /// player's figure does, and keeps the worst overlap with a wall seen.
 class Walker : public engine::Component {
-  public:
+public:
     void FixedUpdate() override {
         const glm::vec3 position = transform().position();
         if (wall)
@@ -41,7 +41,7 @@ class Walker : public engine::Component {
 };
 
 class BodyMotionTest : public PhysicsFixture {
-  protected:
+protected:
     /// The player's figure: a capsule standing on its object's position.
     engine::GameObject& Figure(const glm::vec3& position, physics::RigidbodySettings settings) {
         engine::GameObject& figure = Object("Figure", position);

@@ -17,7 +17,7 @@ namespace physics_testing {
 
 /// Counts fixed steps, so that tests can run an exact number of physics steps.
 class StepCounter : public engine::Component {
-  public:
+public:
     void FixedUpdate() override { ++steps; }
     int steps = 0;
 };
@@ -35,7 +35,7 @@ struct TriggerCounts {
 /// Records the trigger events its object hears; with `journal` set, also
 /// writes "<own name> <event> <other's name>" lines there, in arrival order.
 class TriggerLog : public engine::Component {
-  public:
+public:
     void OnTriggerEnter(engine::Collider& other) override { Note(counts.enter, "Enter", other); }
     void OnTriggerStay(engine::Collider& other) override { Note(counts.stay, "Stay", other); }
     void OnTriggerExit(engine::Collider& other) override { Note(counts.exit, "Exit", other); }
@@ -43,7 +43,7 @@ class TriggerLog : public engine::Component {
     TriggerCounts counts;
     std::vector<std::string>* journal = nullptr;
 
-  private:
+private:
     void Note(int& count, const char* event, engine::Collider& other) {
         ++count;
         if (journal)
@@ -52,7 +52,7 @@ class TriggerLog : public engine::Component {
 };
 
 class PhysicsFixture : public testing_support::SceneFixture {
-  protected:
+protected:
     PhysicsFixture() : counter_(scene.CreateObject("StepCounter").AddComponent<StepCounter>()) {}
 
     /// Runs frames until `steps` more physics steps have run.
@@ -79,7 +79,7 @@ class PhysicsFixture : public testing_support::SceneFixture {
         return object;
     }
 
-  private:
+private:
     StepCounter& counter_;
 };
 

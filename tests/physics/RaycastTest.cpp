@@ -13,7 +13,7 @@ using physics::LayerBit;
 using physics_testing::PhysicsFixture;
 
 class RaycastTest : public PhysicsFixture {
-  protected:
+protected:
     /// Two crates down the +x axis: "Near" on layer 3 (face at x = 4.5),
     /// "Far" on layer 5 (face at x = 9.5).
     void BuildCrates() {

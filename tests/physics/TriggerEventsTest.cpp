@@ -40,7 +40,7 @@ struct Case {
 };
 
 class TriggerEventsTest : public PhysicsFixture, public ::testing::WithParamInterface<Case> {
-  public:
+public:
     using PhysicsFixture::scene;
     using PhysicsFixture::StepPhysics;
 
@@ -239,7 +239,7 @@ struct Journal {
 };
 
 class ShapeOverlapTest : public PhysicsFixture {
-  protected:
+protected:
     /// A collider of `kind` whose extent along x from its centre is `reach`.
     static void AddShape(engine::GameObject& object, physics::ShapeKind kind, float reach,
                          bool isTrigger) {
@@ -299,7 +299,7 @@ TEST_F(ShapeOverlapTest, EveryShapePairOverlapsInsideAndAcrossTheEdgeButNotApart
 }
 
 class TriggerOrderTest : public Journal, public PhysicsFixture {
-  protected:
+protected:
     /// Volumes and kinematic movers all at the origin, made interleaved.
     void BuildCrowd() {
         for (const char* name : {"A", "X", "B", "Y"}) {
@@ -357,13 +357,13 @@ TEST_F(TriggerOrderTest, SameSceneGivesTheSameJournalEveryRun) {
 
 /// Destroys the other collider's object when it first hears of it.
 class DestroyOnEnter : public engine::Component {
-  public:
+public:
     void OnTriggerEnter(engine::Collider& other) override { scene().Destroy(other.gameObject()); }
 };
 
 /// Switches its own object's collider off while it stays in a contact.
 class DisableOnStay : public engine::Component {
-  public:
+public:
     void OnTriggerStay(engine::Collider&) override {
         GetComponent<SphereCollider>()->SetEnabled(false);
     }

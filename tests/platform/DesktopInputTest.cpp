@@ -12,7 +12,7 @@ namespace {
 
 /// Records the joystick events the scene hands out.
 class StickProbe : public engine::Component {
-  public:
+public:
     void Awake() override {
         scene().input.BindJoystick(
             *this, [this](glm::vec2 deflection) { moves.push_back(deflection); },
@@ -23,7 +23,7 @@ class StickProbe : public engine::Component {
 };
 
 class DesktopInputTest : public testing_support::SceneFixture {
-  protected:
+protected:
     DesktopInputTest() {
         scene.screenSize = {800, 600};
         probe = &scene.CreateObject("Player").AddComponent<StickProbe>();

@@ -11,7 +11,7 @@
 namespace {
 
 class InterfaceWalkTest : public testing_support::SceneFixture {
-  protected:
+protected:
     engine::GameObject& Canvas(const char* name, int sortingOrder) {
         engine::GameObject& root = scene.CreateObject(name);
         root.AddComponent<engine::Canvas>().sortingOrder = sortingOrder;

@@ -27,7 +27,7 @@ struct Pixel {
 
 /// A decoded PNG, read by screen point (origin bottom-left) like the game's interface.
 class Png {
-  public:
+public:
     explicit Png(const std::string& path)
         : data_(stbi_load(path.c_str(), &width_, &height_, &channels_, 3), stbi_image_free) {}
 
@@ -55,7 +55,7 @@ class Png {
         return count;
     }
 
-  private:
+private:
     int width_ = 0;
     int height_ = 0;
     int channels_ = 0;
@@ -88,7 +88,7 @@ const platform::Window* DriverKeeper() {
 }
 
 class OffscreenRenderTest : public testing_support::SceneFixture {
-  protected:
+protected:
     void SetUp() override {
         if (!DriverKeeper()) {
             GTEST_SKIP() << "SDL cannot create an offscreen OpenGL 3.3 context: " << SDL_GetError();

@@ -36,7 +36,7 @@ engine::Collider& VolumeOf(const engine::Component& fixture) {
 }
 
 class PickManagerTest : public testing_support::ManagerFixture {
-  protected:
+protected:
     static constexpr float kCadence = 0.1f;
 
     PickManagerTest() {
@@ -128,7 +128,7 @@ class PickManagerTest : public testing_support::ManagerFixture {
     engine::Transform* back = nullptr;
     engine::GameObject* panel = nullptr;
 
-  private:
+private:
     int piles_ = 0;
     int desks_ = 0;
 };

@@ -18,7 +18,7 @@ using shopfloor::PlayerController;
 
 /// A figure on a floor with a camera looking along `cameraEuler`.
 class PlayerControllerTest : public testing_support::SceneFixture {
-  protected:
+protected:
     void Create(glm::vec3 start = {2, 0.5f, -1}, glm::vec3 cameraEuler = {50, 0, 0},
                 bool cameraFacing = true) {
         scene.Build([&] {

@@ -30,7 +30,7 @@ glm::vec3 DefaultCell(int n) {
 }
 
 class WareHouseTest : public testing_support::SceneFixture {
-  protected:
+protected:
     WareHouse& NewPile(int capacity) {
         WareHouse& pile =
             testing_support::MakePile(scene, DeviceKind::iphone, testing_support::BoxTemplate());

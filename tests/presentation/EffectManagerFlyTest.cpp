@@ -13,7 +13,7 @@ namespace {
 using shopfloor::EffectManagerFly;
 
 class EffectManagerFlyTest : public testing_support::SceneFixture {
-  protected:
+protected:
     EffectManagerFlyTest() {
         shopfloor::MultiHaptic::UseBridge(&haptics);
         prefs.SetInt("Haptic", 1);

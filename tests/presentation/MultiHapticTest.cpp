@@ -11,7 +11,7 @@ using shopfloor::MultiHaptic;
 using testing_support::RecordingVibrationBridge;
 
 class MultiHapticTest : public ::testing::Test {
-  protected:
+protected:
     MultiHapticTest() {
         engine::Prefs::Use(&prefs);
         MultiHaptic::UseBridge(&bridge);

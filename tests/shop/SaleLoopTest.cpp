@@ -19,7 +19,7 @@ using namespace shopfloor;
 /// The whole shop, driven by a scripted player: the joystick steers the
 /// figure, the physics world reports its contacts with the shop's volumes.
 class SaleLoopTest : public testing_support::SceneFixture {
-  protected:
+protected:
     SaleLoopTest() {
         shop::BuildShopScene(scene);
         StepFrames(1);

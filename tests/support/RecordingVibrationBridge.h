@@ -9,7 +9,7 @@ namespace testing_support {
 
 /// A vibration bridge that remembers what the game asked of it.
 class RecordingVibrationBridge : public engine::VibrationBridge {
-  public:
+public:
     int lookUps = 0;
     int cancels = 0;
     std::vector<std::int64_t> vibrations;

@@ -10,7 +10,7 @@ namespace testing_support {
 /// A headless scene with a fixed frame time, a seeded random source and an
 /// in-memory preference store that is current for the test's lifetime.
 class SceneFixture : public ::testing::Test {
-  protected:
+protected:
     static constexpr float kDt = 1.0f / 120.0f;
 
     SceneFixture();

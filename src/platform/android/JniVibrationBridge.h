@@ -12,7 +12,7 @@ namespace platform {
 /// "vibrator", and that service's "vibrate(long)" and "cancel()".
 /// Built only for Android.
 class JniVibrationBridge : public engine::VibrationBridge {
-  public:
+public:
     /// `playerClass` is the JNI name of the class hosting the running
     /// activity, e.g. "com/shopfloor/PlayerActivity".
     JniVibrationBridge(JavaVM* vm, std::string playerClass);
@@ -23,7 +23,7 @@ class JniVibrationBridge : public engine::VibrationBridge {
     void Vibrate(const engine::BridgeHandle& vibrator, std::int64_t milliseconds) override;
     void Cancel(const engine::BridgeHandle& vibrator) override;
 
-  private:
+private:
     JNIEnv* Env() const;
     /// Keeps `local` alive beyond this call as a global reference; empty for null.
     engine::BridgeHandle Keep(JNIEnv* env, jobject local) const;
