@@ -17,6 +17,7 @@
 #include "platform/DesktopVibrationBridge.h"
 #include "platform/WindowedRun.h"
 #include "presentation/MultiHaptic.h"
+#include "shop/AutoplayDriver.h"
 #include "shop/ShopScene.h"
 
 namespace {
@@ -29,6 +30,7 @@ struct Options {
     std::string save;
     std::uint64_t seed = 1;
     bool report = false;
+    bool autoplay = false;
     std::string screenshot;
 };
 
@@ -116,6 +118,8 @@ int Run(const Options& options) {
     {
         engine::Scene scene(options.seed);
         shopfloor::shop::BuildShopScene(scene);
+        if (options.autoplay)
+            shopfloor::shop::StartAutoplay(scene);
         exitCode = options.headless ? RunHeadless(scene, options) : RunInWindow(scene, options);
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
         if (options.report && exitCode == 0)
@@ -141,6 +145,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1e-4, 1.0));
     app.add_option("--save", options.save, "The saved-game file (default: the user's data folder)");
     app.add_option("--seed", options.seed, "Seed of the game's random numbers");
+    app.add_flag("--autoplay", options.autoplay,
+                 "The shop plays itself: fetch, shelve and collect, as a player would");
     app.add_flag("--report", options.report,
                  "At exit print one JSON object: frames, times and every saved key");
     app.add_option("--screenshot", options.screenshot,

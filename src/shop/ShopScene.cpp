@@ -20,6 +20,8 @@
 #include "player/PlayerController.h"
 #include "player/WareHouse.h"
 #include "presentation/EffectManagerFly.h"
+#include "shop/Shapes.h"
+#include "shop/ShopLayout.h"
 #include "shop/ShopTemplates.h"
 
 namespace shopfloor::shop {
@@ -34,35 +36,13 @@ constexpr engine::Color kShirt{1.0f, 0.55f, 0.25f, 1};
 constexpr engine::Color kSkin{0.98f, 0.8f, 0.65f, 1};
 constexpr engine::Color kPanel{0.98f, 0.96f, 0.9f, 0.95f};
 
-// The floor is 30 by 40 units; the entrance is at the front (-z), the stock
-// piles stand along the back wall, the desks in the middle.
-constexpr glm::vec3 kFloorSize{30, 0.2f, 40};
-constexpr glm::vec3 kPlayerStart{0, 0, -8};
-constexpr glm::vec3 kMoneyPile{9, 0, -10};
-constexpr glm::vec3 kStaffZone{-10, 0, -12};
-constexpr float kPileZ = 14;
-constexpr float kDeskZ = 3;
-constexpr float kKindSpacing = 9;
-constexpr int kPileCapacity = 16;
+using namespace layout;
 
 struct Interface {
     engine::Transform* root;
     engine::Text* moneyText;
     engine::Transform* walletIcon;
 };
-
-float KindX(DeviceKind kind) {
-    return (static_cast<float>(kind) - 1) * kKindSpacing;
-}
-
-void AddShape(engine::GameObject& object, engine::MeshShape shape, glm::vec3 size, glm::vec3 center,
-              engine::Color color) {
-    auto& mesh = object.AddComponent<engine::MeshRenderer>();
-    mesh.shape = shape;
-    mesh.size = size;
-    mesh.center = center;
-    mesh.color = color;
-}
 
 engine::GameObject& Place(engine::Scene& scene, const char* name, glm::vec3 position,
                           engine::Transform* parent = nullptr) {

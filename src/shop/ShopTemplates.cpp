@@ -8,6 +8,7 @@
 #include "floor/Desk.h"
 #include "floor/Putter.h"
 #include "physics/BoxCollider.h"
+#include "shop/Shapes.h"
 
 namespace shopfloor::shop {
 namespace {
@@ -50,15 +51,6 @@ KindLook LookOf(DeviceKind kind) {
             {0.2f, 0.22f, 0.28f, 1},
             {1.1f, 0.55f, 0.4f},
             {0.32f, 0.04f, 0.62f}};
-}
-
-void AddShape(engine::GameObject& object, engine::MeshShape shape, glm::vec3 size, glm::vec3 center,
-              engine::Color color) {
-    auto& mesh = object.AddComponent<engine::MeshRenderer>();
-    mesh.shape = shape;
-    mesh.size = size;
-    mesh.center = center;
-    mesh.color = color;
 }
 
 engine::GameObject& Child(engine::GameObject& parent, const char* name, glm::vec3 localPosition) {

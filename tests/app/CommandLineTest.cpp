@@ -103,6 +103,22 @@ TEST_F(CommandLineTest, DamagedStoreIsKeptAsideAndTheGameStartsFresh) {
     EXPECT_EQ(kept, 1);
 }
 
+TEST_F(CommandLineTest, AutoplayStocksEveryDeskAndReplaysTheSameGameFromASeed) {
+    nlohmann::json runs[2];
+    for (int run = 0; run < 2; ++run) {
+        const fs::path save = folder / ("run" + std::to_string(run) + ".sqlite3");
+        Result result =
+            RunGame("--headless --autoplay --seconds 45 --seed 5 --report --save " + save.string(),
+                    folder / "err.txt");
+        ASSERT_EQ(result.exitCode, 0) << ReadFile(folder / "err.txt");
+        runs[run] = nlohmann::json::parse(result.out)["prefs"];
+    }
+    for (const char* desk : {"st_itm_iphone_desk", "st_itm_ipad_desk", "st_itm_mac_desk"}) {
+        EXPECT_EQ(runs[0][desk], 4) << desk;
+    }
+    EXPECT_EQ(runs[0], runs[1]) << "the same seed plays the same game";
+}
+
 TEST_F(CommandLineTest, BadArgumentsFail) {
     EXPECT_NE(RunGame("--frames 3 --seconds 1", folder / "err.txt").exitCode, 0);
     EXPECT_NE(RunGame("--frames -2", folder / "err.txt").exitCode, 0);
@@ -112,8 +128,8 @@ TEST_F(CommandLineTest, BadArgumentsFail) {
 TEST_F(CommandLineTest, HelpListsEveryOption) {
     Result help = RunGame("--help", folder / "err.txt");
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option :
-         {"--headless", "--frames", "--seconds", "--dt", "--save", "--seed", "--report"}) {
+    for (const char* option : {"--headless", "--frames", "--seconds", "--dt", "--save", "--seed",
+                               "--autoplay", "--report", "--screenshot"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }

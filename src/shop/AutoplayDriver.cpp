@@ -1,0 +1,184 @@
+#include "shop/AutoplayDriver.h"
+
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "economy/GameManager.h"
+#include "engine/MathUtil.h"
+#include "engine/Scene.h"
+#include "floor/CustomerManager.h"
+#include "floor/Desk.h"
+#include "player/PickManager.h"
+#include "player/PlayerController.h"
+#include "player/WareHouse.h"
+#include "shop/ShopLayout.h"
+
+namespace shopfloor::shop {
+namespace {
+
+constexpr float kArrived = 0.3f;
+// Standing longer than this at a pile or desk means it has nothing more to give.
+constexpr float kPatience = 6;
+constexpr DeviceKind kKinds[] = {DeviceKind::iphone, DeviceKind::ipad, DeviceKind::mac};
+
+bool InDeskRow(float z) {
+    return z > layout::kDeskRowNear && z < layout::kDeskRowFar;
+}
+
+float NearestAisle(float x) {
+    float best = layout::kAisles[0];
+    for (float aisle : layout::kAisles) {
+        if (std::abs(aisle - x) < std::abs(best - x))
+            best = aisle;
+    }
+    return best;
+}
+
+/// Waypoints from `from` to `to` that go round the desk row through an aisle.
+std::vector<glm::vec3> Route(glm::vec3 from, glm::vec3 to) {
+    const bool crossesRow = (from.z < layout::kDeskRowNear) != (to.z < layout::kDeskRowNear) ||
+                            InDeskRow(from.z) || InDeskRow(to.z);
+    if (!crossesRow)
+        return {to};
+    const float aisle = NearestAisle((from.x + to.x) / 2);
+    return {{aisle, 0, from.z}, {aisle, 0, to.z}, to};
+}
+
+}  // namespace
+
+PickManager* AutoplayDriver::Hands() const {
+    return PlayerController::instance ? PlayerController::instance->GetComponent<PickManager>()
+                                      : nullptr;
+}
+
+Desk* AutoplayDriver::DeskOf(DeviceKind kind) const {
+    if (!CustomerManager::instance)
+        return nullptr;
+    for (const auto& desk : CustomerManager::instance->desks) {
+        if (desk && desk->type == kind)
+            return desk.get();
+    }
+    return nullptr;
+}
+
+WareHouse* AutoplayDriver::PileOf(DeviceKind kind) const {
+    for (engine::GameObject* object : scene().FindObjectsWithTag("WareHouse")) {
+        auto* pile = object->GetComponent<WareHouse>();
+        if (pile && pile->type == kind)
+            return pile;
+    }
+    return nullptr;
+}
+
+int AutoplayDriver::Carried(DeviceKind kind) const {
+    const PickManager* hands = Hands();
+    if (!hands)
+        return 0;
+    switch (kind) {
+        case DeviceKind::iphone:
+            return static_cast<int>(hands->iphones.size());
+        case DeviceKind::ipad:
+            return static_cast<int>(hands->ipads.size());
+        case DeviceKind::mac:
+            return static_cast<int>(hands->macs.size());
+    }
+    return 0;
+}
+
+void AutoplayDriver::Update() {
+    if (!PlayerController::instance)
+        return;
+    if (errand_ == Errand::None)
+        ChooseErrand();
+    if (errand_ == Errand::None || !Walk())
+        return;
+    standing_ += scene().time.deltaTime;
+    if (!Finished())
+        return;
+    if (errand_ == Errand::Fetch) {
+        Start(Errand::Shelve, layout::DeskStand(kind_));
+    } else {
+        errand_ = Errand::None;
+    }
+}
+
+void StartAutoplay(engine::Scene& scene) {
+    scene.CreateObject("Autoplay").AddComponent<AutoplayDriver>();
+}
+
+void AutoplayDriver::ChooseErrand() {
+    if (GameManager::instance && !GameManager::instance->pile().empty()) {
+        Start(Errand::Collect, layout::kMoneyPile);
+        return;
+    }
+    for (int tries = 0; tries < 3; ++tries) {
+        const DeviceKind kind = kKinds[nextKind_];
+        nextKind_ = (nextKind_ + 1) % 3;
+        Desk* desk = DeskOf(kind);
+        if (!desk || desk->Full())
+            continue;
+        kind_ = kind;
+        if (Carried(kind) > 0) {
+            Start(Errand::Shelve, layout::DeskStand(kind));
+        } else {
+            Start(Errand::Fetch, layout::PileStand(kind));
+        }
+        return;
+    }
+}
+
+void AutoplayDriver::Start(Errand errand, glm::vec3 destination) {
+    errand_ = errand;
+    standing_ = 0;
+    route_ = Route(PlayerController::instance->transform().position(), destination);
+}
+
+bool AutoplayDriver::Walk() {
+    if (route_.empty())
+        return true;
+    const glm::vec3 position = PlayerController::instance->transform().position();
+    glm::vec3 to = route_.front() - position;
+    to.y = 0;
+    if (glm::length(to) < kArrived) {
+        route_.erase(route_.begin());
+        if (route_.empty()) {
+            scene().input.QueueStopMove();
+            return true;
+        }
+        return false;
+    }
+    // Push the stick the way a player would, in the camera's view.
+    const engine::Camera* camera = scene().mainCamera();
+    const glm::vec3 right = camera ? camera->right() : glm::vec3(1, 0, 0);
+    const glm::vec3 forward = camera ? camera->forward() : glm::vec3(0, 0, 1);
+    const glm::vec3 flatRight = engine::math::Normalized({right.x, 0, right.z});
+    const glm::vec3 flatForward = engine::math::Normalized({forward.x, 0, forward.z});
+    const glm::vec3 way = glm::normalize(to);
+    scene().input.QueueMove({glm::dot(way, flatRight), glm::dot(way, flatForward)});
+    return false;
+}
+
+bool AutoplayDriver::Finished() const {
+    if (standing_ > kPatience)
+        return true;
+    switch (errand_) {
+        case Errand::Collect:
+            return standing_ > 0.5f && GameManager::instance->pile().empty();
+        case Errand::Fetch: {
+            const Desk* desk = DeskOf(kind_);
+            const WareHouse* pile = PileOf(kind_);
+            const int wanted = desk ? static_cast<int>(desk->putters.size()) - desk->curCount : 0;
+            return Carried(kind_) >= wanted || (pile && pile->curItemCount == 0 && standing_ > 2);
+        }
+        case Errand::Shelve: {
+            const Desk* desk = DeskOf(kind_);
+            return Carried(kind_) == 0 || !desk || desk->Full();
+        }
+        case Errand::None:
+            break;
+    }
+    return true;
+}
+
+}  // namespace shopfloor::shop
