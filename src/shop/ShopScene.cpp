@@ -12,6 +12,8 @@
 #include "engine/Text.h"
 #include "floor/CustomerManager.h"
 #include "floor/Desk.h"
+#include "nav/NavObstacle.h"
+#include "nav/NavSurface.h"
 #include "physics/BoxCollider.h"
 #include "physics/CapsuleCollider.h"
 #include "physics/Rigidbody.h"
@@ -61,6 +63,7 @@ void AddWall(engine::Scene& scene, const char* name, glm::vec3 center, glm::vec3
     engine::GameObject& wall = Place(scene, name, center);
     AddShape(wall, engine::MeshShape::Box, size, {0, 0, 0}, kWall);
     wall.AddComponent<physics::BoxCollider>(physics::BoxColliderSettings{{0, 0, 0}, size, false});
+    wall.AddComponent<nav::NavObstacle>().size = size;
 }
 
 void BuildRoom(engine::Scene& scene) {
@@ -68,6 +71,9 @@ void BuildRoom(engine::Scene& scene) {
     AddShape(floor, engine::MeshShape::Box, kFloorSize, {0, 0, 0}, kFloor);
     floor.AddComponent<physics::BoxCollider>(
         physics::BoxColliderSettings{{0, 0, 0}, kFloorSize, false});
+    // Customers walk on the floor's top.
+    Place(scene, "WalkableFloor", {0, 0, 0}).AddComponent<nav::NavSurface>().size = {kFloorSize.x,
+                                                                                     kFloorSize.z};
     const float halfX = kFloorSize.x / 2;
     const float halfZ = kFloorSize.z / 2;
     AddWall(scene, "BackWall", {0, 1.5f, halfZ}, {kFloorSize.x, 3, 0.4f});
@@ -205,6 +211,9 @@ WareHouse& BuildPile(engine::Scene& scene, DeviceKind kind) {
     engine::GameObject& pile = Place(scene, "StockPile", {KindX(kind), 0, kPileZ});
     AddShape(pile, engine::MeshShape::Box, {5, 0.15f, 4.2f}, {0, 0.075f, 0}, kPallet);
     AddTrigger(pile, "WareHouse", {6, 2, 6});
+    auto& pallet = pile.AddComponent<nav::NavObstacle>();
+    pallet.size = {5, 0.15f, 4.2f};
+    pallet.center = {0, 0.075f, 0};
     auto& stock = pile.AddComponent<WareHouse>();
     stock.type = kind;
     stock.maxItemCarry = kPileCapacity;

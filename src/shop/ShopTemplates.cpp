@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "floor/Desk.h"
 #include "floor/Putter.h"
+#include "nav/NavObstacle.h"
 #include "physics/BoxCollider.h"
 #include "shop/Shapes.h"
 
@@ -124,6 +125,9 @@ engine::Prefab DeskTemplate(DeviceKind kind) {
         AddShape(top, engine::MeshShape::Box, {width + 0.1f, 0.1f, 1.3f}, {0, 0.05f, 0}, kDeskTop);
         root.AddComponent<physics::BoxCollider>(
             physics::BoxColliderSettings{{0, 0.45f, 0}, {width, 0.9f, 1.2f}, false});
+        auto& obstacle = root.AddComponent<nav::NavObstacle>();
+        obstacle.size = {width, 0.9f, 1.2f};
+        obstacle.center = {0, 0.45f, 0};
         // The volume the player stands in to stock the desk, mostly on the player's side.
         root.AddComponent<physics::BoxCollider>(
             physics::BoxColliderSettings{{0, 1, -1.2f}, {width + 1, 2, 3.6f}, true});
