@@ -8,13 +8,10 @@
 namespace shopfloor::shop {
 
 /// Gives `object` a low-poly shape of `size` around `center`, in `color`.
-inline void AddShape(engine::GameObject& object, engine::MeshShape shape, glm::vec3 size,
-                     glm::vec3 center, engine::Color color) {
-    auto& mesh = object.AddComponent<engine::MeshRenderer>();
-    mesh.shape = shape;
-    mesh.size = size;
-    mesh.center = center;
-    mesh.color = color;
-}
+void AddShape(engine::GameObject& object, engine::MeshShape shape, glm::vec3 size, glm::vec3 center,
+              engine::Color color);
+
+/// Gives `object` a person's look: a body `height` tall in `shirt`, and a head.
+void AddFigure(engine::GameObject& object, engine::Color shirt, float height);
 
 }  // namespace shopfloor::shop

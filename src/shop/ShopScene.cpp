@@ -35,7 +35,6 @@ constexpr engine::Color kPallet{0.8f, 0.62f, 0.42f, 1};
 constexpr engine::Color kCashMat{0.55f, 0.85f, 0.55f, 1};
 constexpr engine::Color kStaffMat{0.55f, 0.7f, 0.98f, 1};
 constexpr engine::Color kShirt{1.0f, 0.55f, 0.25f, 1};
-constexpr engine::Color kSkin{0.98f, 0.8f, 0.65f, 1};
 constexpr engine::Color kPanel{0.98f, 0.96f, 0.9f, 0.95f};
 
 using namespace layout;
@@ -87,9 +86,7 @@ void BuildRoom(engine::Scene& scene) {
 engine::GameObject& BuildPlayer(engine::Scene& scene, engine::GameObject& staffPanel) {
     engine::GameObject& player = Place(scene, "Player", kPlayerStart);
     player.tag = "Player";
-    AddShape(player, engine::MeshShape::Capsule, {0.8f, 1.5f, 0.8f}, {0, 0.75f, 0}, kShirt);
-    AddShape(Place(scene, "Head", kPlayerStart, &player.transform()), engine::MeshShape::Sphere,
-             {0.55f, 0.55f, 0.55f}, {0, 1.75f, 0}, kSkin);
+    AddFigure(player, kShirt, 1.5f);
     player.AddComponent<physics::Rigidbody>();
     player.AddComponent<physics::CapsuleCollider>(
         physics::CapsuleColliderSettings{{0, 0.9f, 0}, 0.45f, 1.8f, false});

@@ -17,7 +17,6 @@ namespace {
 constexpr engine::Color kBanknoteGreen{0.35f, 0.78f, 0.36f, 1};
 constexpr engine::Color kBandYellow{0.98f, 0.86f, 0.3f, 1};
 constexpr engine::Color kStaffShirt{0.25f, 0.55f, 0.95f, 1};
-constexpr engine::Color kSkin{0.98f, 0.8f, 0.65f, 1};
 constexpr engine::Color kScreen{0.12f, 0.14f, 0.2f, 1};
 constexpr engine::Color kDeskTop{0.97f, 0.97f, 0.98f, 1};
 constexpr engine::Color kDeskBase{0.55f, 0.62f, 0.75f, 1};
@@ -72,9 +71,7 @@ engine::Prefab MoneyBundle() {
 
 engine::Prefab StaffMember() {
     return engine::Prefab("Helper", [](engine::GameObject& member) {
-        AddShape(member, engine::MeshShape::Capsule, {0.7f, 1.4f, 0.7f}, {0, 0.7f, 0}, kStaffShirt);
-        engine::GameObject& head = Child(member, "Head", {0, 0, 0});
-        AddShape(head, engine::MeshShape::Sphere, {0.5f, 0.5f, 0.5f}, {0, 1.65f, 0}, kSkin);
+        AddFigure(member, kStaffShirt, 1.4f);
         member.AddComponent<engine::Animator>();
     });
 }

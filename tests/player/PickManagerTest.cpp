@@ -14,18 +14,14 @@
 
 namespace {
 
+using testing_support::ExpectNear;
+
 using shopfloor::Desk;
 using shopfloor::DeviceKind;
 using shopfloor::PickManager;
 using shopfloor::WareHouse;
 
 constexpr float kNear = 1e-4f;
-
-void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, kNear) << what;
-    EXPECT_NEAR(actual.y, expected.y, kNear) << what;
-    EXPECT_NEAR(actual.z, expected.z, kNear) << what;
-}
 
 engine::Transform* ParentOf(const engine::Ref<engine::GameObject>& object) {
     return object ? object->transform().parent() : nullptr;

@@ -11,16 +11,12 @@
 
 namespace {
 
+using testing_support::ExpectNear;
+
 using shopfloor::DeviceKind;
 using shopfloor::WareHouse;
 
 constexpr float kNear = 1e-4f;
-
-void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, kNear) << what;
-    EXPECT_NEAR(actual.y, expected.y, kNear) << what;
-    EXPECT_NEAR(actual.z, expected.z, kNear) << what;
-}
 
 // Grid cell n with the default grid: 4 columns 1.2 apart starting at -1.2,
 // 8 rows 0.45 apart, layers 0.6 apart.

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include <gtest/gtest.h>
 #include <glm/vec3.hpp>
 
 #include "engine/Collider.h"
@@ -15,6 +16,14 @@
 #include "player/WareHouse.h"
 
 namespace testing_support {
+
+/// Each axis of `actual` within 1e-4 of `expected`.
+inline void ExpectNear(const glm::vec3& actual, const glm::vec3& expected,
+                       const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
+}
 
 /// A boxed device as stock piles make them: a named object with a `Device`.
 inline engine::Prefab BoxTemplate(std::string name = "Box") {

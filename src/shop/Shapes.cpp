@@ -1,0 +1,28 @@
+#include "shop/Shapes.h"
+
+#include "engine/Scene.h"
+
+namespace shopfloor::shop {
+namespace {
+constexpr engine::Color kSkin{0.98f, 0.8f, 0.65f, 1};
+}
+
+void AddShape(engine::GameObject& object, engine::MeshShape shape, glm::vec3 size, glm::vec3 center,
+              engine::Color color) {
+    auto& mesh = object.AddComponent<engine::MeshRenderer>();
+    mesh.shape = shape;
+    mesh.size = size;
+    mesh.center = center;
+    mesh.color = color;
+}
+
+void AddFigure(engine::GameObject& object, engine::Color shirt, float height) {
+    const float width = height * 0.5f;
+    AddShape(object, engine::MeshShape::Capsule, {width, height, width}, {0, height / 2, 0}, shirt);
+    engine::GameObject& head = object.scene().CreateObject("Head", &object.transform());
+    const float headSize = height * 0.36f;
+    AddShape(head, engine::MeshShape::Sphere, glm::vec3(headSize),
+             {0, height + headSize * 0.45f, 0}, kSkin);
+}
+
+}  // namespace shopfloor::shop
