@@ -16,7 +16,6 @@ using testing_support::ExpectNear;
 using shopfloor::DeviceKind;
 using shopfloor::WareHouse;
 
-constexpr float kNear = 1e-4f;
 
 // Grid cell n with the default grid: 4 columns 1.2 apart starting at -1.2,
 // 8 rows 0.45 apart, layers 0.6 apart.
