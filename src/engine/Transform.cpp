@@ -138,12 +138,20 @@ void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
     SetRotation(math::LookRotation(direction, worldUp));
 }
 
+// Walking the hierarchy one scale, rotation and translation at a time gives
+// the same point as the matrices, without building or inverting any.
 glm::vec3 Transform::TransformPoint(const glm::vec3& localPoint) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(localPoint, 1));
+    const glm::vec3 inParent = localPosition_ + localRotation_ * (localScale_ * localPoint);
+    return parent_ ? parent_->TransformPoint(inParent) : inParent;
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& worldPoint) const {
-    return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(worldPoint, 1));
+    const glm::vec3 inParent = parent_ ? parent_->InverseTransformPoint(worldPoint) : worldPoint;
+    const glm::vec3 unrotated = glm::conjugate(localRotation_) * (inParent - localPosition_);
+    // A flattened axis has no inverse; points on it map to 0 along it.
+    auto undo = [](float value, float scale) { return scale != 0 ? value / scale : 0.0f; };
+    return {undo(unrotated.x, localScale_.x), undo(unrotated.y, localScale_.y),
+            undo(unrotated.z, localScale_.z)};
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {

@@ -91,6 +91,36 @@ TEST_F(TransformTest, SettingWorldPlacementUnderAParentSolvesTheLocalOne) {
     EXPECT_TRUE(SameAngles(child.eulerAngles(), {0, 45, 0}));
 }
 
+TEST_F(TransformTest, PointsAgreeWithTheMatricesThroughSkewingParents) {
+    // A turned child of a stretched parent is skewed; points must still match the matrices.
+    Transform& root = Make("Root");
+    root.SetLocalPosition({3, -1, 2});
+    root.SetLocalEulerAngles({10, 40, 0});
+    root.SetLocalScale({1, 3, 0.5f});
+    Transform& middle = Make("Middle", &root);
+    middle.SetLocalPosition({1, 2, -4});
+    middle.SetLocalEulerAngles({0, 0, 35});
+    middle.SetLocalScale({2, 1, 1.5f});
+    Transform& leaf = Make("Leaf", &middle);
+    leaf.SetLocalPosition({-2, 0.5f, 1});
+    for (const glm::vec3 local : {glm::vec3(0), glm::vec3(1, 2, 3), glm::vec3(-4, 0.5f, 7)}) {
+        const glm::vec3 byMatrix = glm::vec3(leaf.localToWorldMatrix() * glm::vec4(local, 1));
+        EXPECT_TRUE(Near(leaf.TransformPoint(local), byMatrix));
+        EXPECT_TRUE(Near(leaf.InverseTransformPoint(byMatrix), local));
+    }
+}
+
+TEST_F(TransformTest, PlacingUnderAFlattenedParentStaysFinite) {
+    Transform& parent = Make("Parent");
+    parent.SetLocalScale({0, 0, 0});
+    Transform& child = Make("Child", &parent);
+    child.SetPosition({4, 5, 6});
+    const glm::vec3 local = child.localPosition();
+    EXPECT_TRUE(std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z));
+    EXPECT_TRUE(Near(child.position(), {0, 0, 0}))
+        << "a flattened parent squeezes the child to its origin";
+}
+
 TEST_F(TransformTest, SetParentKeepsEitherTheWorldOrTheLocalPlacement) {
     struct Case {
         bool worldPositionStays;
