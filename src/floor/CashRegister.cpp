@@ -1,0 +1,71 @@
+#include "floor/CashRegister.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "floor/CustumerAI.h"
+
+namespace shopfloor {
+
+void CashRegister::Start() {
+    Invoke("ShowColl", 0.2f, [this] { ShowColl(); });
+}
+
+void CashRegister::ShowColl() {
+    if (coll)
+        coll->SetEnabled(true);
+}
+
+void CashRegister::OnTriggerEnter(engine::Collider& other) {
+    if (!other.gameObject().CompareTag("Customer"))
+        return;
+    auto* aI = other.GetComponent<CustumerAI>();
+    if (!aI || aI->state != CustumerAI::State::gotopay || aI->inline_)
+        return;
+    aI->inline_ = true;
+    AddToLine(*aI);
+    // A customer refused by a full queue belongs to this register all the
+    // same, so that no other register takes it.
+    aI->cashRegister = this;
+}
+
+void CashRegister::AddToLine(CustumerAI& aI) {
+    DropAbsent();
+    if (custumerAIs.size() >= linepos.size()) {
+        engine::Log::Info("收银排队位置满！");
+        return;
+    }
+    if (std::find(custumerAIs.begin(), custumerAIs.end(), &aI) != custumerAIs.end())
+        return;
+    custumerAIs.emplace_back(aI);
+    UpdateOnePos(aI, static_cast<int>(custumerAIs.size()) - 1);
+}
+
+void CashRegister::RemoveFromLine(const CustumerAI& aI) {
+    const auto found = std::find(custumerAIs.begin(), custumerAIs.end(), &aI);
+    if (found == custumerAIs.end())
+        return;
+    custumerAIs.erase(found);
+    DropAbsent();
+    UpdayeAllPos();
+}
+
+void CashRegister::UpdateOnePos(CustumerAI& custumer, int index) {
+    if (const engine::Transform* place = linepos[index].get()) {
+        const glm::vec3 at = place->position();
+        custumer.SetTarget(at, at + place->forward());
+    }
+    custumer.linefirst = index == 0;
+}
+
+void CashRegister::UpdayeAllPos() {
+    for (std::size_t i = 0; i < custumerAIs.size(); ++i)
+        UpdateOnePos(*custumerAIs[i], static_cast<int>(i));
+}
+
+void CashRegister::DropAbsent() {
+    std::erase_if(custumerAIs, [](const engine::Ref<CustumerAI>& ai) { return !ai; });
+}
+
+}  // namespace shopfloor

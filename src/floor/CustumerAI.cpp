@@ -1,0 +1,198 @@
+#include "floor/CustumerAI.h"
+
+#include <string>
+
+#include "economy/GameManager.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "floor/CashRegister.h"
+#include "floor/CustomerManager.h"
+#include "floor/Desk.h"
+#include "floor/NavAgent.h"
+#include "floor/Putter.h"
+#include "floor/Waiting.h"
+
+namespace shopfloor {
+namespace {
+
+engine::GameObject* Create(engine::Scene& scene, const char* path) {
+    const engine::Prefab prefab = scene.resources.Load(path);
+    if (!prefab) {
+        engine::Log::Warning("CUSTOMERS: no template \"{}\"", path);
+        return nullptr;
+    }
+    return scene.Instantiate(prefab);
+}
+
+}  // namespace
+
+void CustumerAI::Awake() {
+    state = State::gotobuy;
+    gameObject().name = "顾客_" + std::to_string(scene().random.Int(100, 998));
+    agent = GetComponent<NavAgent>();
+    if (agent)
+        agent->maxSpeed = scene().random.Float(3.0f, 5.0f);
+    checkRate = checkRatecur = scene().random.Float(0.5f, 1.0f);
+    anim = GetComponent<engine::Animator>();
+    if (anim && agent)
+        anim->speed = agent->maxSpeed / 3;
+    engine::GameObject* ring = Create(scene(), "waiting");
+    if (!ring)
+        return;
+    infoUI = ring;
+    if (GameManager::instance)
+        ring->transform().SetParent(GameManager::instance->infoParent.get(), true);
+    waiting = ring->GetComponent<Waiting>();
+    if (waiting)
+        waiting->Init(gameObject(), *this);
+}
+
+void CustumerAI::OnDestroy() {
+    // The ring lives under the interface, not under the customer: it goes
+    // with its customer so that nothing refers to a removed customer.
+    if (infoUI)
+        scene().Destroy(*infoUI);
+}
+
+void CustumerAI::Init(CustomerManager& manager, const glm::vec3& /*intpos*/) {
+    if (GameManager::instance) {
+        购买速度 = GameManager::instance->购买速度;
+        付款速度 = GameManager::instance->付款速度;
+    }
+    customerManager = manager;
+    Invoke("CheckItTagert", 0.1f, [this] { CheckItTagert(); });
+}
+
+void CustumerAI::CheckItTagert() {
+    if (!customerManager)
+        return;
+    Putter* slot = customerManager->GetRightPosHaveItm();
+    curPutter = slot;
+    if (slot) {
+        GoToSlot(*slot);
+        haveitmtarget = true;
+        return;
+    }
+    slot = customerManager->GetEmptyRightPos();
+    curPutter = slot;
+    haveitmtarget = false;
+    if (slot)
+        GoToSlot(*slot);
+}
+
+void CustumerAI::GoToSlot(const Putter& slot) {
+    const Desk* desk = slot.desk.get();
+    if (!desk || slot.index < 0 || slot.index >= static_cast<int>(desk->targetpos.size()) ||
+        !desk->targetpos[slot.index]) {
+        engine::Log::Warning("CUSTOMERS: slot {} has no stand point; {} stays where it is",
+                             slot.index, gameObject().name);
+        return;
+    }
+    const glm::vec3 look = slot.needlook ? slot.needlook->position() : slot.transform().position();
+    SetTarget(desk->targetpos[slot.index]->position(), look);
+}
+
+void CustumerAI::Update() {
+    MoveOrStop();
+    if (state != State::gotobuy)
+        return;
+    if (haveitmtarget) {
+        checkRatecur = checkRate;
+        return;
+    }
+    checkRatecur -= scene().time.deltaTime;
+    if (checkRatecur > 0)
+        return;
+    checkRatecur = checkRate;
+    Putter* slot = customerManager ? customerManager->GetRightPosHaveItm() : nullptr;
+    curPutter = slot;
+    if (slot) {
+        GoToSlot(*slot);
+        haveitmtarget = true;
+    }
+}
+
+void CustumerAI::MoveOrStop() {
+    if (!anim)
+        return;
+    anim->SetBool("Hold", false);
+    anim->SetBool("Walk", agent && agent->move);
+}
+
+void CustumerAI::SetTarget(const glm::vec3& pos, const glm::vec3& needlook) {
+    if (agent)
+        agent->SetTarget({pos.x, 0, pos.z}, needlook);
+}
+
+void CustumerAI::LookAndBuythePhone() {
+    if (haveitmtarget && !buying)
+        ShowLoad(购买速度);
+}
+
+void CustumerAI::PaythePhone() {
+    if (!paying)
+        ShowLoadWhenPay(付款速度);
+}
+
+void CustumerAI::ShowLoad(float loadtime) {
+    buying = true;
+    ShowRing(loadtime, true);
+}
+
+void CustumerAI::ShowLoadWhenPay(float loadtime) {
+    // The money starts flying before the ring starts filling.
+    if (GameManager::instance)
+        GameManager::instance->GiveCash(loadtime, transform().position() + glm::vec3(0, 3.2f, 0));
+    paying = true;
+    ShowRing(loadtime, false);
+}
+
+void CustumerAI::ShowRing(float loadtime, bool buyload) {
+    if (infoUI)
+        infoUI->SetActive(true);
+    if (waiting)
+        waiting->LoadNow(loadtime, buyload);
+}
+
+void CustumerAI::LoadBack(bool buyload) {
+    if (buyload) {
+        if (curPutter && curPutter->desk)
+            curPutter->desk->BuyOneDevice(curPutter->index, transform());
+        AttachHandbag();
+        const glm::vec3 dest =
+            GameManager::instance ? GameManager::instance->GetNearCashRegPos(transform().position())
+                                  : glm::vec3(0);
+        buying = false;
+        state = State::gotopay;
+        SetTarget(dest, AheadPoint());
+        return;
+    }
+    paying = false;
+    state = State::goout;
+    if (cashRegister)
+        cashRegister->RemoveFromLine(*this);
+    const engine::Transform* exit =
+        GameManager::instance ? GameManager::instance->leavepos.get() : nullptr;
+    if (!exit) {
+        engine::Log::Warning("CUSTOMERS: the shop has no exit point; {} stays where it is",
+                             gameObject().name);
+        return;
+    }
+    SetTarget(exit->position(), AheadPoint());
+}
+
+void CustumerAI::AttachHandbag() {
+    engine::GameObject* bag = Create(scene(), "handbag");
+    if (!bag)
+        return;
+    // Without a hand point the bag still goes with the customer.
+    bag->transform().SetParent(handpos ? handpos.get() : &transform(), true);
+    bag->transform().SetLocalPosition({0, 0, 0});
+    bag->transform().SetLocalEulerAngles({0, 0, 0});
+}
+
+glm::vec3 CustumerAI::AheadPoint() const {
+    return transform().position() + transform().forward();
+}
+
+}  // namespace shopfloor

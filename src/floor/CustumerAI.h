@@ -1,0 +1,84 @@
+#pragma once
+#include <glm/vec3.hpp>
+
+#include "engine/Animator.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "engine/Transform.h"
+
+namespace shopfloor {
+
+class CashRegister;
+class CustomerManager;
+class NavAgent;
+class Putter;
+class Waiting;
+
+/// A customer's behaviour: it reserves a stocked slot, buys while its ring
+/// fills, walks to the nearest register, queues, pays while the ring fills
+/// again and leaves by the shop's exit.
+class CustumerAI : public engine::Component {
+public:
+    enum class State { gotobuy = 0, gotopay = 1, goout = 2 };
+
+    State state = State::gotobuy;
+    /// Seconds between two looks for a stocked slot while the customer has none.
+    float checkRate = 0;
+    /// Seconds of the buying wait, copied from the game manager.
+    float 购买速度 = 1;
+    /// Seconds of the paying wait, over which the payment's money flies too.
+    float 付款速度 = 1;
+    /// Seconds left until the next look.
+    float checkRatecur = 0;
+    /// A register's volume took this customer; no register takes it again.
+    /// (The game calls it `inline`, which C++ keeps for itself.)
+    bool inline_ = false;
+    /// The customer holds the first place of its register's queue.
+    bool linefirst = false;
+    /// The current target is a slot reserved for this customer.
+    bool haveitmtarget = false;
+    bool buying = false;
+    bool paying = false;
+    engine::Ref<engine::Animator> anim;
+    engine::Ref<NavAgent> agent;
+    engine::Ref<CustomerManager> customerManager;
+    /// The slot of the last target choice.
+    engine::Ref<Putter> curPutter;
+    /// The progress ring and its object.
+    engine::Ref<Waiting> waiting;
+    engine::Ref<engine::GameObject> infoUI;
+    /// The register whose volume took the customer.
+    engine::Ref<CashRegister> cashRegister;
+    /// The hand point the handbag hangs from.
+    engine::Ref<engine::Transform> handpos;
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    /// Called once by the spawner right after it created the customer.
+    void Init(CustomerManager& manager, const glm::vec3& intpos);
+    /// Walks to `pos` (at floor height), then faces `needlook`.
+    void SetTarget(const glm::vec3& pos, const glm::vec3& needlook);
+    /// Arrival at a slot: buys when the slot is reserved for this customer.
+    void LookAndBuythePhone();
+    /// Arrival at the first queue place: pays.
+    void PaythePhone();
+    void ShowLoad(float loadtime);
+    void ShowLoadWhenPay(float loadtime);
+    /// The ring is full: `buyload` tells whether the buying or the paying wait ended.
+    void LoadBack(bool buyload);
+    /// "Hold" off; "Walk" while the agent steers along a path.
+    void MoveOrStop();
+
+private:
+    void CheckItTagert();
+    /// Walks to the stand point of `slot`, facing the slot.
+    void GoToSlot(const Putter& slot);
+    void AttachHandbag();
+    void ShowRing(float loadtime, bool buyload);
+    glm::vec3 AheadPoint() const;
+};
+
+}  // namespace shopfloor

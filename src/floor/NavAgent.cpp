@@ -1,0 +1,206 @@
+#include "floor/NavAgent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/Log.h"
+#include "engine/MathUtil.h"
+#include "engine/Scene.h"
+#include "engine/Transform.h"
+#include "engine/Tween.h"
+#include "floor/CustomerManager.h"
+#include "floor/CustumerAI.h"
+#include "nav/NavMeshSystem.h"
+
+namespace shopfloor {
+namespace {
+
+/// The factor along a → b of the farther point where the line meets the
+/// circle of `radius` around `center`; the foot of the perpendicular when the
+/// circle does not reach the line; 1 for a segment shorter than 0.00001.
+float LineCircleFactor(const glm::vec2& center, const glm::vec2& a, const glm::vec2& b,
+                       float radius) {
+    const float length = glm::length(b - a);
+    if (length <= 0.00001f)
+        return 1;
+    const glm::vec2 direction = (b - a) / length;
+    const glm::vec2 fromCenter = a - center;
+    const float along = glm::dot(fromCenter, direction);
+    const float discriminant =
+        std::max(along * along - (glm::dot(fromCenter, fromCenter) - radius * radius), 0.0f);
+    return (-along + std::sqrt(discriminant)) / length;
+}
+
+}  // namespace
+
+void NavAgent::Awake() {
+    curstopSpeed = stopspeed;
+    controller_ = GetComponent<nav::AvoidanceAgent>();
+    custumerAI = GetComponent<CustumerAI>();
+    if (!controller_) {
+        engine::Log::Warning("NAV: {} has no avoidance agent and cannot walk", gameObject().name);
+    }
+}
+
+void NavAgent::SetTarget(const glm::vec3& target_, const glm::vec3& needlook_) {
+    target = target_;
+    targetSet_ = true;
+    needlook = {needlook_.x, 0, needlook_.z};
+    curstopSpeed = stopspeed;
+    SearchPath();
+}
+
+void NavAgent::SearchPath() {
+    if (!controller_)
+        return;
+    canSearchAgain = false;
+    nextRepathTime_ = scene().time.time + repathRate * (scene().random.Value() + 0.5f);
+    scene().System<nav::NavMeshSystem>().RequestPath(
+        transform().position(), target, engine::Ref<engine::Component>(this),
+        [this](const nav::PathAnswer& answer) { OnPathComplete(answer); });
+}
+
+void NavAgent::OnPathComplete(const nav::PathAnswer& answer) {
+    // An error answer has length 0 too: it must leave the agent without a
+    // path (and let the refresh try again) rather than count as a short walk.
+    if (answer.error || answer.points.empty()) {
+        canSearchAgain = true;
+        path_.clear();
+        wp = 0;
+        return;
+    }
+    // A walk of less than 0.1 is no walk: the current path, if any, goes on.
+    if (answer.totalLength < 0.1f) {
+        canSearchAgain = false;
+        return;
+    }
+    canSearchAgain = true;
+    path_ = answer.points;
+    wp = 0;
+    SkipPassedPoints(answer.start);
+}
+
+void NavAgent::SkipPassedPoints(const glm::vec3& start) {
+    if (moveNextDist <= 0)
+        return;
+    glm::vec3 d = transform().position() - start;
+    d.y = 0;
+    const float travelled = glm::length(d);
+    const int last = static_cast<int>(path_.size()) - 1;
+    // d is deliberately not normalised: the probe runs ahead of the agent
+    // the farther the agent has come, as the walk has always done.
+    for (float t = 0; t <= travelled; t += 0.6f * moveNextDist) {
+        const glm::vec3 probe = start + d * t;
+        wp -= 1;
+        do {
+            wp += 1;
+        } while (wp < last && PlaneDistance(probe, path_[wp]) < moveNextDist);
+    }
+}
+
+float NavAgent::PlaneDistance(const glm::vec3& a, const glm::vec3& b) const {
+    return glm::length(controller_->ToPlane(a - b));
+}
+
+void NavAgent::Update() {
+    if (!controller_)
+        return;
+    const float dt = scene().time.deltaTime;
+    if (targetSet_ && scene().time.time >= nextRepathTime_ && canSearchAgain)
+        SearchPath();
+    glm::vec3 pos = transform().position();
+    if (path_.empty()) {
+        move = false;
+        controller_->SetTarget(pos, maxSpeed, maxSpeed);
+        return;
+    }
+
+    const int last = static_cast<int>(path_.size()) - 1;
+    while (wp == 0 || (wp < last && PlaneDistance(path_[wp], pos) < moveNextDist))
+        wp += 1;
+    if (wp - 1 < 0 || wp > last)
+        return;
+
+    const glm::vec3 p1 = path_[wp - 1];
+    const glm::vec3 p2 = path_[wp];
+    const float f = std::clamp(LineCircleFactor(controller_->ToPlane(pos), controller_->ToPlane(p1),
+                                                controller_->ToPlane(p2), moveNextDist),
+                               0.0f, 1.0f);
+    const glm::vec3 waypoint = p1 + (p2 - p1) * f;
+    float remaining = PlaneDistance(pos, waypoint) + PlaneDistance(waypoint, p2);
+    for (int i = wp; i < last; ++i)
+        remaining += PlaneDistance(path_[i], path_[i + 1]);
+    const float slowdown = slowdownDistance > 0 ? remaining / slowdownDistance : 1.0f;
+    const float desired = std::clamp(slowdown, 0.0f, 1.0f) * maxSpeed;
+
+    if (desired <= curstopSpeed) {
+        Arrive();
+        return;
+    }
+
+    const glm::vec3 steer = pos + engine::math::Normalized(waypoint - pos) * remaining;
+    const bool leaving = custumerAI && custumerAI->state == CustumerAI::State::goout;
+    if (!leaving) {
+        keeptime += dt;
+        if (keeptime > 1) {
+            keeptime = 0;
+            if (glm::distance(pos, lastcheckpos) > 0.3f)
+                lastcheckpos = pos;
+            else
+                curstopSpeed += 0.4f;
+        }
+    }
+    controller_->SetTarget(steer, desired, maxSpeed);
+    move = true;
+    const glm::vec3 delta = controller_->Movement(dt);
+    TurnToward(delta, dt);
+    pos += delta;
+    StickToGround(pos);
+    transform().SetPosition(pos);
+}
+
+void NavAgent::Arrive() {
+    path_.clear();
+    keeptime = 0;
+    scene().System<engine::TweenSystem>().LookAt(gameObject(), needlook, 0.2f);
+    curstopSpeed = stopspeed;
+    CustumerAI* ai = custumerAI.get();
+    if (!ai)
+        return;
+    switch (ai->state) {
+        case CustumerAI::State::gotobuy:
+            ai->LookAndBuythePhone();
+            break;
+        case CustumerAI::State::gotopay:
+            if (ai->linefirst)
+                ai->PaythePhone();
+            break;
+        case CustumerAI::State::goout:
+            if (CustomerManager::instance)
+                CustomerManager::instance->RemoveByDes(*ai);
+            scene().Destroy(gameObject());
+            break;
+    }
+}
+
+void NavAgent::TurnToward(const glm::vec3& delta, float dt) {
+    if (dt <= 0 || glm::length(delta) / dt <= 0.01f)
+        return;
+    // The avoidance controller moves figures on the level floor only, so
+    // "up" is the world's.
+    const glm::quat toward = engine::math::LookRotation(delta, {0, 1, 0});
+    transform().SetRotation(glm::slerp(transform().rotation(), toward, std::min(5 * dt, 1.0f)));
+}
+
+void NavAgent::StickToGround(glm::vec3& pos) const {
+    const physics::PhysicsWorld* world = scene().FindSystem<physics::PhysicsWorld>();
+    if (!world)
+        return;
+    if (const auto hit = world->Raycast(pos + glm::vec3(0, 1, 0), {0, -1, 0}, 2, groundMask))
+        pos.y = hit->point.y;
+}
+
+}  // namespace shopfloor

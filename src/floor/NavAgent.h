@@ -1,0 +1,79 @@
+#pragma once
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "nav/AvoidanceAgent.h"
+#include "nav/PathAnswer.h"
+#include "physics/PhysicsWorld.h"
+
+namespace shopfloor {
+
+class CustumerAI;
+
+/// A customer's walking: it asks the path search for a path to its target,
+/// steers along it through the avoidance controller on the same object,
+/// keeps the customer on the ground, and on arrival turns it toward the look
+/// point and calls the customer back; a leaving customer is removed instead.
+/// A customer that others block counts as arrived after a few seconds.
+class NavAgent : public engine::Component {
+public:
+    /// Base interval of the periodic path refresh, seconds.
+    float repathRate = 1;
+    /// The walk target; (-100, -100, -100) until the first SetTarget.
+    glm::vec3 target{-100, -100, -100};
+    /// The point faced on arrival, always at height 0.
+    glm::vec3 needlook{0};
+    /// Periodic refreshes are allowed.
+    bool canSearchAgain = true;
+    /// Top walking speed, units per second.
+    float maxSpeed = 10;
+    /// Index of the path point being walked to.
+    int wp = 0;
+    /// Radius within which a path point counts as reached, and the look-ahead along the path.
+    float moveNextDist = 1;
+    /// Remaining distance below which the speed falls in proportion.
+    float slowdownDistance = 1;
+    /// Layers the ground ray hits.
+    physics::LayerMask groundMask = physics::kAllLayers;
+    /// Steering along a path.
+    bool move = false;
+    /// Seconds since the last stuck check.
+    float keeptime = 0;
+    /// Base arrival threshold, a speed.
+    float stopspeed = 0.2f;
+    /// Current arrival threshold; grows while the customer is stuck.
+    float curstopSpeed = 0.2f;
+    engine::Ref<CustumerAI> custumerAI;
+    /// Where the last stuck check found the customer moving.
+    glm::vec3 lastcheckpos{0};
+
+    void Awake() override;
+    void Update() override;
+
+    /// Walks to `target`, then faces `needlook`; replaces any earlier target.
+    void SetTarget(const glm::vec3& target, const glm::vec3& needlook);
+
+    /// The current path, empty when there is none.
+    const std::vector<glm::vec3>& pathPoints() const { return path_; }
+    bool hasPath() const { return !path_.empty(); }
+
+private:
+    void SearchPath();
+    void OnPathComplete(const nav::PathAnswer& answer);
+    /// Skips the path points passed while the search ran.
+    void SkipPassedPoints(const glm::vec3& start);
+    void Arrive();
+    void TurnToward(const glm::vec3& delta, float dt);
+    void StickToGround(glm::vec3& pos) const;
+    float PlaneDistance(const glm::vec3& a, const glm::vec3& b) const;
+
+    engine::Ref<nav::AvoidanceAgent> controller_;
+    std::vector<glm::vec3> path_;
+    bool targetSet_ = false;
+    float nextRepathTime_ = 0;
+};
+
+}  // namespace shopfloor

@@ -1,0 +1,125 @@
+#include "shop/CustomerTemplates.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/MeshRenderer.h"
+#include "floor/CustumerAI.h"
+#include "floor/NavAgent.h"
+#include "floor/Waiting.h"
+#include "nav/AvoidanceAgent.h"
+#include "nav/NavObstacle.h"
+#include "physics/BoxCollider.h"
+#include "physics/CapsuleCollider.h"
+#include "physics/Rigidbody.h"
+#include "shop/Shapes.h"
+
+namespace shopfloor::shop {
+namespace {
+
+constexpr engine::Color kShirts[] = {
+    {0.93f, 0.33f, 0.33f, 1}, {0.3f, 0.72f, 0.45f, 1},  {0.98f, 0.78f, 0.25f, 1},
+    {0.55f, 0.4f, 0.85f, 1},  {0.25f, 0.75f, 0.85f, 1}, {0.95f, 0.5f, 0.75f, 1},
+    {0.45f, 0.45f, 0.5f, 1},  {0.6f, 0.85f, 0.3f, 1},
+};
+constexpr float kFigureHeight = 1.5f;
+constexpr engine::Color kRing{0.35f, 0.85f, 0.4f, 1};
+constexpr engine::Color kBag{0.9f, 0.88f, 0.8f, 1};
+constexpr engine::Color kCounter{0.45f, 0.35f, 0.3f, 1};
+
+// The counter stands 1.5 behind the register point; the first place is in
+// front of it and the others follow 1 apart. The volume reaches 1.5 past the
+// point on every side a customer comes from, so the point is never reached
+// before the volume takes the customer.
+constexpr glm::vec3 kCounterCenter{0, 0, -1.5f};
+constexpr glm::vec3 kCounterSize{2.6f, 1.0f, 0.8f};
+constexpr float kFirstPlaceZ = -0.6f;
+constexpr float kPlaceSpacing = 1.0f;
+constexpr glm::vec3 kVolumeCenter{0, 1, 0.5f};
+constexpr glm::vec3 kVolumeSize{3, 2, 4};
+
+engine::Prefab Customer(engine::Color shirt) {
+    return engine::Prefab("Customer", [shirt](engine::GameObject& root) {
+        root.tag = "Customer";
+        AddFigure(root, shirt, kFigureHeight);
+        // A trigger on a kinematic body: the register volumes see the
+        // customer, and nothing is pushed or blocked by it.
+        root.AddComponent<physics::CapsuleCollider>(
+            physics::CapsuleColliderSettings{{0, 0.9f, 0}, 0.4f, 1.8f, true});
+        root.AddComponent<physics::Rigidbody>(physics::RigidbodySettings{true, false});
+        root.AddComponent<engine::Animator>();
+        root.AddComponent<nav::AvoidanceAgent>().radius = 0.4f;
+        root.AddComponent<NavAgent>();
+        auto& behaviour = root.AddComponent<CustumerAI>();
+        engine::GameObject& hand = root.scene().CreateObject("handpos", &root.transform());
+        hand.transform().SetLocalPosition({0.35f, 0.8f, 0.3f});
+        behaviour.handpos = hand.transform();
+    });
+}
+
+engine::Prefab Ring() {
+    return engine::Prefab("waiting", [](engine::GameObject& root) {
+        auto& image = root.AddComponent<engine::Image>();
+        image.sprite = "ring";
+        image.color = kRing;
+        image.size = {56, 56};
+        image.fillAmount = 0;
+        root.AddComponent<Waiting>().fillImg = image;
+    });
+}
+
+engine::Prefab Handbag() {
+    return engine::Prefab("handbag", [](engine::GameObject& root) {
+        AddShape(root, engine::MeshShape::Box, {0.3f, 0.28f, 0.14f}, {0, -0.14f, 0}, kBag);
+    });
+}
+
+}  // namespace
+
+void RegisterCustomerTemplates(engine::Resources& resources) {
+    for (int i = 0; i < 8; ++i) {
+        resources.Register("Customers/顾客_prefab " + std::to_string(i + 1), Customer(kShirts[i]));
+    }
+    resources.Register("waiting", Ring());
+    resources.Register("handbag", Handbag());
+}
+
+CashRegister& BuildCashRegister(engine::Scene& scene, glm::vec3 position, int places) {
+    CashRegister* cashRegister = nullptr;
+    scene.Build([&] {
+        engine::GameObject& root = scene.CreateObject("CashRegister");
+        root.transform().SetPosition(position);
+        // Only the volume sits on the register's own object: the counter's
+        // solid collider is a child, so touching it is no entry.
+        auto& volume = root.AddComponent<physics::BoxCollider>(
+            physics::BoxColliderSettings{kVolumeCenter, kVolumeSize, true});
+        volume.SetEnabled(false);
+        cashRegister = &root.AddComponent<CashRegister>();
+        cashRegister->coll = volume;
+
+        engine::GameObject& counter = scene.CreateObject("Counter", &root.transform());
+        counter.transform().SetLocalPosition(kCounterCenter);
+        AddShape(counter, engine::MeshShape::Box, kCounterSize, {0, kCounterSize.y / 2, 0},
+                 kCounter);
+        counter.AddComponent<physics::BoxCollider>(
+            physics::BoxColliderSettings{{0, kCounterSize.y / 2, 0}, kCounterSize, false});
+        auto& obstacle = counter.AddComponent<nav::NavObstacle>();
+        obstacle.size = kCounterSize;
+        obstacle.center = {0, kCounterSize.y / 2, 0};
+
+        for (int i = 0; i < std::max(places, 0); ++i) {
+            engine::GameObject& place = scene.CreateObject("linepos", &root.transform());
+            place.transform().SetLocalPosition(
+                {0, 0, kFirstPlaceZ + kPlaceSpacing * static_cast<float>(i)});
+            // Facing the counter.
+            place.transform().SetLocalEulerAngles({0, 180, 0});
+            cashRegister->linepos.emplace_back(place.transform());
+        }
+    });
+    return *cashRegister;
+}
+
+}  // namespace shopfloor::shop
