@@ -1,0 +1,105 @@
+#include "shop/UnlockTemplates.h"
+
+#include <utility>
+
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Text.h"
+#include "physics/BoxCollider.h"
+#include "player/UnlockUI.h"
+#include "shop/Shapes.h"
+
+namespace shopfloor::shop {
+namespace {
+
+constexpr engine::Color kBanknoteGreen{0.35f, 0.78f, 0.36f, 1};
+constexpr engine::Color kShade{0.1f, 0.12f, 0.18f, 0.55f};
+constexpr engine::Color kTrack{1, 1, 1, 0.35f};
+constexpr engine::Color kMat{0.99f, 0.84f, 0.35f, 1};
+constexpr engine::Color kBurst[] = {
+    {1.0f, 0.9f, 0.25f, 1}, {1.0f, 0.45f, 0.6f, 1}, {0.35f, 0.9f, 1.0f, 1}, {0.6f, 1.0f, 0.45f, 1}};
+
+// A desk is 4.8 wide and 1.2 deep around its place; the player stocks it
+// from the -z side, so that is where the zone is paid.
+constexpr float kMatWidth = 5.4f;
+constexpr float kMatBack = 0.8f;
+constexpr float kStandNear = -1.5f;
+constexpr float kStandFar = -3.5f;
+constexpr float kRingSize = 120;
+
+engine::GameObject& Child(engine::GameObject& parent, const char* name, glm::vec3 localPosition) {
+    engine::GameObject& child = parent.scene().CreateObject(name, &parent.transform());
+    child.transform().SetLocalPosition(localPosition);
+    return child;
+}
+
+engine::Image& AddImage(engine::GameObject& object, const char* sprite, engine::Color color,
+                        glm::vec2 size) {
+    auto& image = object.AddComponent<engine::Image>();
+    image.sprite = sprite;
+    image.color = color;
+    image.size = size;
+    return image;
+}
+
+}  // namespace
+
+engine::Prefab UnlockWidget() {
+    return engine::Prefab("UnlockUI", [](engine::GameObject& root) {
+        auto& widget = root.AddComponent<UnlockUI>();
+        AddImage(root, "dot", kShade, {kRingSize, kRingSize});
+        AddImage(Child(root, "Track", {0, 0, 0}), "ring", kTrack, {kRingSize, kRingSize});
+        engine::Image& fill = AddImage(Child(root, "Fill", {0, 0, 0}), "ring", kBanknoteGreen,
+                                       {kRingSize, kRingSize});
+        fill.fillAmount = 0;
+        widget.fill = fill;
+        engine::GameObject& cash = Child(root, "Cash", {0, 20, 0});
+        AddImage(cash, "cash", kBanknoteGreen, {42, 26});
+        widget.cashObj = cash;
+        auto& text = Child(root, "Price", {0, -18, 0}).AddComponent<engine::Text>();
+        text.fontSize = 26;
+        widget.textMesh = text;
+    });
+}
+
+engine::Prefab UnlockEffect() {
+    return engine::Prefab("UnlockEffect", [](engine::GameObject& root) {
+        AddShape(root, engine::MeshShape::Cylinder, {3.2f, 0.05f, 3.2f}, {0, 0.05f, 0},
+                 {1.0f, 0.97f, 0.7f, 1});
+        constexpr int kSparks = 8;
+        for (int i = 0; i < kSparks; ++i) {
+            engine::GameObject& spark = Child(root, "Spark", {0, 0, 0});
+            spark.transform().SetLocalEulerAngles({0, 360.0f * static_cast<float>(i) / kSparks, 0});
+            const float height = 0.6f + 0.4f * static_cast<float>(i % 3);
+            AddShape(spark, engine::MeshShape::Sphere, glm::vec3(0.3f), {0, height, 1.8f},
+                     kBurst[i % std::size(kBurst)]);
+        }
+    });
+}
+
+UnlockManager& BuildUnlockZone(engine::Scene& scene, glm::vec3 position, std::string savestr,
+                               std::int64_t price, engine::Prefab desk, int steps) {
+    UnlockManager* zone = nullptr;
+    scene.Build([&] {
+        engine::GameObject& object = scene.CreateObject("UnlockZone_" + savestr);
+        object.transform().SetPosition(position);
+        const float matDepth = kMatBack - kStandFar;
+        AddShape(object, engine::MeshShape::Box, {kMatWidth, 0.04f, matDepth},
+                 {0, 0.02f, kMatBack - matDepth / 2}, kMat);
+        const float standDepth = kStandNear - kStandFar;
+        object.AddComponent<physics::BoxCollider>(physics::BoxColliderSettings{
+            {0, 1, kStandNear - standDepth / 2}, {kMatWidth, 2, standDepth}, true});
+
+        zone = &object.AddComponent<UnlockManager>();
+        zone->savestr = std::move(savestr);
+        zone->needVale = price;
+        zone->解锁次数 = steps;
+        zone->desk = std::move(desk);
+        zone->unlockEfx = UnlockEffect();
+        zone->unlockuiTemplate = UnlockWidget();
+    });
+    return *zone;
+}
+
+}  // namespace shopfloor::shop
