@@ -1,0 +1,178 @@
+#include "floor/NavAgent.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "CustomerPieces.h"
+
+namespace {
+
+using shopfloor::CustumerAI;
+using shopfloor::NavAgent;
+
+/// Puts its object back where it stood after everyone moved: a figure that
+/// the crowd keeps from getting anywhere.
+struct Pin : engine::Component {
+    glm::vec3 at{0};
+    void LateUpdate() override { transform().SetPosition(at); }
+};
+
+float Level(const glm::vec3& a, const glm::vec3& b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+class NavAgentTest : public testing_support::CustomerFixture {
+protected:
+    NavAgentTest() { CreateShop(); }
+
+    /// A customer with no spawner behind it: it only walks where it is sent.
+    NavAgent& Walker(const glm::vec3& at, float speed = 4) {
+        NavAgent& agent = AgentOf(NewCustomer(at, false));
+        agent.maxSpeed = speed;
+        return agent;
+    }
+
+    std::size_t Pending() { return scene.System<nav::NavMeshSystem>().pendingPaths(); }
+};
+
+TEST_F(NavAgentTest, BeforeItsFirstTargetTheAgentAsksForNothingAndStands) {
+    NavAgent& agent = Walker({2, 0, 3});
+    for (int frame = 0; frame < 240; ++frame) {
+        StepFrames(1);
+        ASSERT_EQ(Pending(), 0u) << "frame " << frame;
+    }
+    EXPECT_FALSE(agent.hasPath());
+    EXPECT_FALSE(agent.move);
+    testing_support::ExpectNear(agent.transform().position(), {2, 0, 3}, "stands");
+}
+
+TEST_F(NavAgentTest, WalksToItsTargetArrivesWithinTheBaseThresholdAndFacesTheLookPoint) {
+    NavAgent& agent = Walker({-4, 0, 0});
+    agent.SetTarget({4, 0, 2}, {4, 0, 10});
+    EXPECT_EQ(Pending(), 1u);
+    bool walked = false;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            walked = walked || agent.move;
+            return walked && !agent.hasPath();
+        },
+        10));
+    // Arrival comes once the rest of the walk is within
+    // slowdownDistance × stopspeed / maxSpeed.
+    EXPECT_LE(Level(agent.transform().position(), {4, 0, 2}), 1 * 0.2f / 4 + 0.01f);
+    EXPECT_NEAR(agent.transform().position().y, 0, 1e-3f);
+    StepSeconds(0.3f);
+    EXPECT_FALSE(agent.move);
+    const glm::vec3 forward = agent.transform().forward();
+    EXPECT_NEAR(forward.z, 1, 0.01f);
+    EXPECT_NEAR(agent.curstopSpeed, agent.stopspeed, 1e-6f);
+}
+
+TEST_F(NavAgentTest, LookPointIsStoredAtFloorHeight) {
+    NavAgent& agent = Walker({0, 0, 0});
+    agent.SetTarget({3, 0, 0}, {3, 7, 4});
+    testing_support::ExpectNear(agent.needlook, {3, 0, 4}, "look point");
+}
+
+TEST_F(NavAgentTest, TargetCloserThanATenthLeavesTheAgentAsItWas) {
+    // Standing: no walk, no arrival, and the refreshes stop.
+    NavAgent& standing = Walker({-3, 0, 0});
+    standing.SetTarget({-3.05f, 0, 0}, {5, 2, 5});
+    StepFrames(120);
+    EXPECT_FALSE(standing.hasPath());
+    EXPECT_FALSE(standing.canSearchAgain);
+    EXPECT_EQ(Pending(), 0u);
+    testing_support::ExpectNear(standing.transform().position(), {-3, 0, 0}, "standing");
+    testing_support::ExpectNear(standing.needlook, {5, 0, 5}, "look point replaced");
+
+    // Walking: the old path to the old target goes on.
+    NavAgent& walking = Walker({3, 0, -4});
+    walking.SetTarget({3, 0, 4}, {0, 0, 0});
+    ASSERT_TRUE(StepUntil([&] { return walking.move; }, 1));
+    StepFrames(10);
+    walking.SetTarget(walking.transform().position(), {9, 0, 9});
+    ASSERT_TRUE(StepUntil([&] { return !walking.hasPath(); }, 10));
+    EXPECT_LT(Level(walking.transform().position(), {3, 0, 4}), 0.1f);
+    testing_support::ExpectNear(walking.needlook, {9, 0, 9}, "look point replaced");
+}
+
+TEST_F(NavAgentTest, UnreachableTargetLeavesTheAgentStandingEvenWhileItWalked) {
+    NavAgent& agent = Walker({0, 0, -4});
+    agent.SetTarget({0, 0, 6}, {0, 0, 0});
+    ASSERT_TRUE(StepUntil([&] { return agent.move; }, 1));
+    // Far off the floor: the search answers with an error, which must not
+    // pass for a walk too short to take.
+    agent.SetTarget({300, 0, 300}, {0, 0, 0});
+    StepFrames(3);
+    EXPECT_FALSE(agent.hasPath());
+    EXPECT_FALSE(agent.move);
+    EXPECT_TRUE(agent.canSearchAgain);
+    const glm::vec3 stopped = agent.transform().position();
+    StepSeconds(2);
+    testing_support::ExpectNear(agent.transform().position(), stopped, "stands");
+}
+
+TEST_F(NavAgentTest, BlockedCustomerCountsAsArrivedOnceTheThresholdReachesItsSpeed) {
+    // Threshold 0.2 + 0.4 per second without progress: above 3.1 after
+    // eight checks. The first check already finds no progress, since the
+    // customer stands where the last recorded point starts.
+    NavAgent& agent = Walker({0, 0, 0}, 3.1f);
+    agent.gameObject().AddComponent<Pin>();
+    agent.SetTarget({0, 0, 8}, {0, 0, 9});
+    int raises = 0;
+    float last = agent.curstopSpeed;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            if (agent.curstopSpeed > last + 0.3f)
+                ++raises;
+            last = agent.curstopSpeed;
+            return !agent.hasPath() && raises > 0;
+        },
+        12));
+    EXPECT_EQ(raises, 8);
+    EXPECT_NEAR(agent.curstopSpeed, agent.stopspeed, 1e-6f);
+}
+
+TEST_F(NavAgentTest, LeavingCustomerNeverWidensItsThreshold) {
+    CustumerAI& leaving = NewCustomer({0, 0, 0}, false);
+    leaving.state = CustumerAI::State::goout;
+    NavAgent& agent = AgentOf(leaving);
+    agent.gameObject().AddComponent<Pin>();
+    agent.SetTarget({0, 0, 8}, {0, 0, 9});
+    StepSeconds(15);
+    EXPECT_NEAR(agent.curstopSpeed, agent.stopspeed, 1e-6f);
+    EXPECT_TRUE(agent.hasPath());
+    EXPECT_FALSE(leaving.gameObject().destroyed());
+}
+
+TEST_F(NavAgentTest, LeavingCustomerIsRemovedAtTheExitWithItsRingAndDroppedFromTheSpawner) {
+    CustumerAI& leaving = NewCustomer({0, 0, 0});
+    spawner->custumerAIs.emplace_back(leaving);
+    CustumerAI& staying = NewCustomer({3, 0, 0});
+    spawner->custumerAIs.emplace_back(staying);
+    engine::Ref<CustumerAI> customer(leaving);
+    engine::Ref<engine::GameObject> ring = leaving.infoUI;
+    ASSERT_TRUE(ring);
+    StepSeconds(0.2f);
+    leaving.state = CustumerAI::State::goout;
+    leaving.SetTarget(kExit, {0, 0, -20});
+    const float maxSpeed = AgentOf(leaving).maxSpeed;
+    glm::vec3 lastSeen{0};
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            if (!customer)
+                return true;
+            lastSeen = customer->transform().position();
+            return false;
+        },
+        10));
+    // Removed only once the rest of its walk was within the base threshold
+    // (its last frame may still have moved it by one step).
+    EXPECT_LE(Level(lastSeen, kExit), 0.2f / maxSpeed + maxSpeed * kDt);
+    EXPECT_FALSE(ring);
+    ASSERT_EQ(spawner->custumerAIs.size(), 1u);
+    EXPECT_EQ(spawner->custumerAIs.front().get(), &staying);
+}
+
+}  // namespace
