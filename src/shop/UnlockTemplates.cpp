@@ -26,7 +26,7 @@ constexpr float kMatWidth = 5.4f;
 constexpr float kMatBack = 0.8f;
 constexpr float kStandNear = -1.5f;
 constexpr float kStandFar = -3.5f;
-constexpr float kRingSize = 120;
+constexpr float kRingSize = 100;
 
 engine::GameObject& Child(engine::GameObject& parent, const char* name, glm::vec3 localPosition) {
     engine::GameObject& child = parent.scene().CreateObject(name, &parent.transform());
@@ -54,11 +54,11 @@ engine::Prefab UnlockWidget() {
                                        {kRingSize, kRingSize});
         fill.fillAmount = 0;
         widget.fill = fill;
-        engine::GameObject& cash = Child(root, "Cash", {0, 20, 0});
-        AddImage(cash, "cash", kBanknoteGreen, {42, 26});
+        engine::GameObject& cash = Child(root, "Cash", {0, 16, 0});
+        AddImage(cash, "cash", kBanknoteGreen, {34, 22});
         widget.cashObj = cash;
-        auto& text = Child(root, "Price", {0, -18, 0}).AddComponent<engine::Text>();
-        text.fontSize = 26;
+        auto& text = Child(root, "Price", {0, -14, 0}).AddComponent<engine::Text>();
+        text.fontSize = 24;
         widget.textMesh = text;
     });
 }
