@@ -1,0 +1,122 @@
+#include "shop/CustomerTemplates.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SceneFixture.h"
+#include "economy/GameManager.h"
+#include "engine/Animator.h"
+#include "engine/Image.h"
+#include "floor/CustomerManager.h"
+#include "floor/CustumerAI.h"
+#include "floor/NavAgent.h"
+#include "floor/Waiting.h"
+#include "nav/AvoidanceAgent.h"
+#include "nav/NavSurface.h"
+#include "physics/BoxCollider.h"
+#include "physics/Rigidbody.h"
+
+namespace {
+
+using shopfloor::CashRegister;
+using shopfloor::CustumerAI;
+
+constexpr glm::vec3 kRegister{4, 0, -4};
+constexpr glm::vec3 kExit{0, 0, -12};
+
+/// A floor, the manager with one register point and an exit, the spawner and
+/// the customer templates, with one register built by the shop's builder.
+class CustomerTemplatesTest : public testing_support::SceneFixture {
+protected:
+    CustomerTemplatesTest() {
+        shopfloor::shop::RegisterCustomerTemplates(scene.resources);
+        scene.Build([&] {
+            engine::GameObject& floor = scene.CreateObject("Floor");
+            floor.transform().SetPosition({0, -0.1f, 0});
+            floor.AddComponent<physics::BoxCollider>(
+                physics::BoxColliderSettings{{0, 0, 0}, {30, 0.2f, 30}, false});
+            scene.CreateObject("Walkable").AddComponent<nav::NavSurface>().size = {30, 30};
+            gameManager = &scene.CreateObject("GameManager").AddComponent<shopfloor::GameManager>();
+            gameManager->infoParent = scene.CreateObject("InfoParent").transform();
+            gameManager->moneyTemplate = engine::Prefab("Money", [](engine::GameObject&) {});
+            engine::GameObject& exit = scene.CreateObject("Exit");
+            exit.transform().SetPosition(kExit);
+            gameManager->leavepos = exit.transform();
+            spawner = &scene.CreateObject("Spawner").AddComponent<shopfloor::CustomerManager>();
+        });
+        cashRegister = &shopfloor::shop::BuildCashRegister(scene, kRegister, 3);
+        gameManager->cashregisterPos = {cashRegister->transform()};
+    }
+
+    CustumerAI& Customer(int look, const glm::vec3& at) {
+        engine::GameObject* object = scene.Instantiate(
+            scene.resources.Load("Customers/顾客_prefab " + std::to_string(look)));
+        object->transform().SetPosition(at);
+        return *object->GetComponent<CustumerAI>();
+    }
+
+    shopfloor::GameManager* gameManager = nullptr;
+    shopfloor::CustomerManager* spawner = nullptr;
+    CashRegister* cashRegister = nullptr;
+};
+
+TEST_F(CustomerTemplatesTest, EveryLookCarriesTheCustomerPieces) {
+    for (int look = 1; look <= 8; ++look) {
+        SCOPED_TRACE("look " + std::to_string(look));
+        const CustumerAI& ai = Customer(look, {static_cast<float>(look) - 4, 0, 4});
+        const engine::GameObject& object = ai.gameObject();
+        EXPECT_EQ(object.tag, "Customer");
+        EXPECT_TRUE(object.GetComponent<shopfloor::NavAgent>());
+        EXPECT_TRUE(object.GetComponent<nav::AvoidanceAgent>());
+        EXPECT_TRUE(object.GetComponent<engine::Animator>());
+        ASSERT_TRUE(object.GetComponent<engine::Collider>());
+        EXPECT_TRUE(object.GetComponent<engine::Collider>()->isTrigger);
+        ASSERT_TRUE(object.GetComponent<physics::Rigidbody>());
+        EXPECT_TRUE(object.GetComponent<physics::Rigidbody>()->isKinematic);
+        ASSERT_TRUE(ai.handpos);
+        EXPECT_TRUE(ai.handpos->IsChildOf(object.transform()));
+        ASSERT_TRUE(ai.waiting && ai.waiting->fillImg);
+        EXPECT_EQ(ai.waiting->fillImg->sprite, "ring");
+    }
+    EXPECT_TRUE(scene.resources.Load("handbag"));
+    EXPECT_FALSE(scene.resources.Load("Customers/顾客_prefab 9"));
+}
+
+TEST_F(CustomerTemplatesTest, RegisterStartsClosedWithPlacesFacingTheCounter) {
+    ASSERT_TRUE(cashRegister->coll);
+    EXPECT_FALSE(cashRegister->coll->enabled());
+    ASSERT_EQ(cashRegister->linepos.size(), 3u);
+    for (const auto& place : cashRegister->linepos) {
+        EXPECT_NEAR(place->forward().z, -1, 1e-5f);
+    }
+    StepSeconds(0.25f);
+    EXPECT_TRUE(cashRegister->coll->enabled());
+}
+
+TEST_F(CustomerTemplatesTest, CustomerWalkingToTheRegisterPointQueuesPaysAndLeaves) {
+    StepSeconds(0.3f);
+    // Coming from the desks' side or from beside the counter.
+    for (const glm::vec3& from : {glm::vec3{4, 0, 6}, glm::vec3{-4, 0, -4}}) {
+        SCOPED_TRACE("from x " + std::to_string(from.x));
+        CustumerAI& ai = Customer(1, from);
+        ai.Init(*spawner, from);
+        spawner->custumerAIs.emplace_back(ai);
+        ai.state = CustumerAI::State::gotopay;
+        ai.SetTarget(gameManager->GetNearCashRegPos(from), from);
+        engine::Ref<CustumerAI> customer(ai);
+        const double end = scene.time.timeExact + 20;
+        while (customer && !customer->paying && scene.time.timeExact < end)
+            StepFrames(1);
+        ASSERT_TRUE(customer && customer->paying);
+        EXPECT_EQ(customer->cashRegister.get(), cashRegister);
+        EXPECT_TRUE(customer->linefirst);
+        while (customer && scene.time.timeExact < end)
+            StepFrames(1);
+        EXPECT_FALSE(customer) << "removed at the exit";
+        EXPECT_TRUE(cashRegister->custumerAIs.empty());
+        EXPECT_TRUE(spawner->custumerAIs.empty());
+    }
+}
+
+}  // namespace
