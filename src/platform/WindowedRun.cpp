@@ -1,6 +1,7 @@
 #include "platform/WindowedRun.h"
 
 #include <cmath>
+#include <optional>
 
 #include <glm/common.hpp>
 
@@ -9,6 +10,7 @@
 #include "platform/DesktopInput.h"
 #include "platform/FramePacer.h"
 #include "platform/HudRenderer.h"
+#include "platform/MixerAudioOutput.h"
 #include "platform/Renderer.h"
 #include "platform/Screenshot.h"
 #include "platform/Window.h"
@@ -64,6 +66,11 @@ int RunWindowed(engine::Scene& scene, const WindowOptions& options) {
     if (!drawer.Start())
         return 1;
 
+    // Nobody listens to an offscreen window.
+    std::optional<MixerAudioOutput> audio;
+    if (!options.offscreen)
+        audio.emplace();
+
     FramePacer pacer;
     int frames = 0;
     auto limitReached = [&] {
@@ -85,6 +92,8 @@ int RunWindowed(engine::Scene& scene, const WindowOptions& options) {
         input.SetPixelScale(window->pixelScale());
         input.QueueJoystick(scene);
         scene.Tick(pacer.FrameTime());
+        if (audio)
+            audio->Play(scene);
         drawer.Draw(scene, drawable, &input.stick());
         window->Present();
         ++frames;
