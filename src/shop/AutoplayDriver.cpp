@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "economy/GameManager.h"
+#include "economy/SaveManager.h"
 #include "engine/MathUtil.h"
 #include "engine/Scene.h"
 #include "floor/CustomerManager.h"
@@ -109,9 +110,17 @@ void StartAutoplay(engine::Scene& scene) {
 
 void AutoplayDriver::ChooseErrand() {
     if (GameManager::instance && !GameManager::instance->pile().empty()) {
-        Start(Errand::Collect, layout::kMoneyPile);
+        // Money is collected on stepping onto the pile, so step off it first.
+        const glm::vec3 approach = layout::kMoneyPile - glm::vec3(3, 0, 0);
+        Start(Errand::Collect, approach);
+        route_.push_back(layout::kMoneyPile);
         return;
     }
+    if (!ChooseStocking())
+        ChooseUnlock();
+}
+
+bool AutoplayDriver::ChooseStocking() {
     for (int tries = 0; tries < 3; ++tries) {
         const DeviceKind kind = kKinds[nextKind_];
         nextKind_ = (nextKind_ + 1) % 3;
@@ -119,13 +128,25 @@ void AutoplayDriver::ChooseErrand() {
         if (!desk || desk->Full())
             continue;
         kind_ = kind;
-        if (Carried(kind) > 0) {
-            Start(Errand::Shelve, layout::DeskStand(kind));
-        } else {
-            Start(Errand::Fetch, layout::PileStand(kind));
-        }
-        return;
+        Start(Carried(kind) > 0 ? Errand::Shelve : Errand::Fetch,
+              Carried(kind) > 0 ? layout::DeskStand(kind) : layout::PileStand(kind));
+        return true;
     }
+    return false;
+}
+
+bool AutoplayDriver::ChooseUnlock() {
+    // Desks are bought in order, while the wallet holds anything.
+    if (!SaveManager::instance || !SaveManager::instance->HaveMoney())
+        return false;
+    for (DeviceKind kind : kKinds) {
+        if (DeskOf(kind))
+            continue;
+        kind_ = kind;
+        Start(Errand::Unlock, layout::DeskStand(kind));
+        return true;
+    }
+    return false;
 }
 
 void AutoplayDriver::Start(Errand errand, glm::vec3 destination) {
@@ -165,6 +186,8 @@ bool AutoplayDriver::Finished() const {
     switch (errand_) {
         case Errand::Collect:
             return standing_ > 0.5f && GameManager::instance->pile().empty();
+        case Errand::Unlock:
+            return DeskOf(kind_) || !SaveManager::instance || !SaveManager::instance->HaveMoney();
         case Errand::Fetch: {
             const Desk* desk = DeskOf(kind_);
             const WareHouse* pile = PileOf(kind_);

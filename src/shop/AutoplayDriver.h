@@ -15,17 +15,20 @@ class WareHouse;
 
 namespace shopfloor::shop {
 
-/// Plays the shop by itself through the joystick, as a player would: fetch
-/// boxes for a desk with free slots, shelve them, and collect the money
-/// pile whenever money lies there. For demos and long unattended runs.
+/// Plays the shop by itself through the joystick, as a player would: buy
+/// desks at their unlock zones, fetch boxes for a desk with free slots,
+/// shelve them, and collect the money pile whenever money lies there. For demos and long unattended
+/// runs.
 class AutoplayDriver : public engine::Component {
 public:
     void Update() override;
 
 private:
-    enum class Errand { None, Fetch, Shelve, Collect };
+    enum class Errand { None, Unlock, Fetch, Shelve, Collect };
 
     void ChooseErrand();
+    bool ChooseStocking();
+    bool ChooseUnlock();
     void Start(Errand errand, glm::vec3 destination);
     /// Steers along the route; true once the figure stands at its end.
     bool Walk();

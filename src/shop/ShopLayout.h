@@ -12,6 +12,11 @@ constexpr glm::vec3 kFloorSize{30, 0.2f, 40};
 constexpr glm::vec3 kPlayerStart{0, 0, -8};
 constexpr glm::vec3 kMoneyPile{9, 0, -10};
 constexpr glm::vec3 kStaffZone{-10, 0, -12};
+/// Customers come in and leave here, at the entrance.
+constexpr glm::vec3 kEntrance{0, 0, -19};
+/// Where paying customers walk to; the queue runs back from it toward the desks.
+constexpr glm::vec3 kCashRegister{5.5f, 0, -12};
+constexpr int kQueuePlaces = 5;
 constexpr float kPileZ = 14;
 constexpr float kDeskZ = 3;
 /// The desk row blocks the floor between these depths.

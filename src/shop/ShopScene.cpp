@@ -22,9 +22,11 @@
 #include "player/PlayerController.h"
 #include "player/WareHouse.h"
 #include "presentation/EffectManagerFly.h"
+#include "shop/CustomerTemplates.h"
 #include "shop/Shapes.h"
 #include "shop/ShopLayout.h"
 #include "shop/ShopTemplates.h"
+#include "shop/UnlockTemplates.h"
 
 namespace shopfloor::shop {
 namespace {
@@ -38,6 +40,10 @@ constexpr engine::Color kShirt{1.0f, 0.55f, 0.25f, 1};
 constexpr engine::Color kPanel{0.98f, 0.96f, 0.9f, 0.95f};
 
 using namespace layout;
+
+// What each desk costs at its unlock zone; the game starts with 200.
+constexpr std::pair<DeviceKind, std::int64_t> kDeskPrices[] = {
+    {DeviceKind::iphone, 100}, {DeviceKind::ipad, 400}, {DeviceKind::mac, 900}};
 
 struct Interface {
     engine::Transform* root;
@@ -105,7 +111,8 @@ engine::GameObject& BuildPlayer(engine::Scene& scene, engine::GameObject& staffP
     return player;
 }
 
-void BuildCamera(engine::Scene& scene, engine::CameraOffset*& offset, engine::Transform& player) {
+engine::Transform& BuildCamera(engine::Scene& scene, engine::CameraOffset*& offset,
+                               engine::Transform& player) {
     // The camera object stands where it looks: the offset lifts the view up
     // and back along the camera's own axes.
     engine::GameObject& camera = Place(scene, "Main Camera", kPlayerStart);
@@ -115,6 +122,7 @@ void BuildCamera(engine::Scene& scene, engine::CameraOffset*& offset, engine::Tr
     offset = &camera.AddComponent<engine::CameraOffset>();
     offset->m_Offset = {0, 0, -27};
     camera.AddComponent<CameraFollow>().target = player;
+    return camera.transform();
 }
 
 engine::Text& AddText(engine::Scene& scene, engine::Transform& parent, glm::vec3 position,
@@ -226,7 +234,10 @@ WareHouse& BuildPile(engine::Scene& scene, DeviceKind kind) {
 
 void BuildShopScene(engine::Scene& scene) {
     scene.resources.Register("FlyCash", FlyCashIcon());
+    RegisterCustomerTemplates(scene.resources);
     std::vector<WareHouse*> piles;
+    engine::Transform* camera = nullptr;
+    engine::Transform* player = nullptr;
     scene.Build([&] {
         engine::GameObject& manager = scene.CreateObject("GameManager");
         auto& gameManager = manager.AddComponent<GameManager>();
@@ -235,11 +246,16 @@ void BuildShopScene(engine::Scene& scene) {
 
         BuildRoom(scene);
         const Interface ui = BuildInterface(scene);
+        // The unlock zones' widgets float on a layer under the wallet and the panels.
+        engine::GameObject& zoneLayer = Place(scene, "UIRoot2", {0, 0, 0});
+        zoneLayer.tag = "UIRoot2";
+        zoneLayer.AddComponent<engine::Canvas>().sortingOrder = -1;
         engine::GameObject& staffPanel = BuildStaffPanel(scene, ui);
         WireStaffPanel(scene, staffPanel, wallet);
-        engine::GameObject& player = BuildPlayer(scene, staffPanel);
+        engine::GameObject& figure = BuildPlayer(scene, staffPanel);
+        player = &figure.transform();
         engine::CameraOffset* cameraOffset = nullptr;
-        BuildCamera(scene, cameraOffset, player.transform());
+        camera = &BuildCamera(scene, cameraOffset, figure.transform());
         engine::GameObject& moneyPile = BuildMoneyPile(scene);
         BuildStaffZone(scene);
         engine::GameObject& cashPool = scene.CreateObject("CashPool");
@@ -255,6 +271,10 @@ void BuildShopScene(engine::Scene& scene) {
         gameManager.endtarhet = ui.walletIcon;
         gameManager.parentt = ui.root;
         gameManager.customerManager = spawner;
+        // Progress rings float over the customers on the zone widgets' layer.
+        gameManager.infoParent = zoneLayer.transform();
+        gameManager.leavepos = Place(scene, "Exit", kEntrance).transform();
+        spawner.curtomerPool = Place(scene, "Customers", kEntrance).transform();
         wallet.moneyText = *ui.moneyText;
         wallet.offsets = *cameraOffset;
         wallet.helper = StaffMember();
@@ -262,16 +282,17 @@ void BuildShopScene(engine::Scene& scene) {
             Place(scene, "StaffSpawn", kStaffZone + glm::vec3(0, 0, 2)).transform();
     });
 
-    // Once the managers are awake, each pile and desk restores its stock
-    // under its own save string.
+    // The figure is back at its saved place by now: the camera starts over it.
+    camera->SetPosition(player->position());
+    // Once the managers are awake, each pile restores its stock under its
+    // own save string; each desk is sold by an unlock zone where it stands.
     for (WareHouse* pile : piles)
         pile->Init(pile->GetTypes());
-    for (DeviceKind kind : {DeviceKind::iphone, DeviceKind::ipad, DeviceKind::mac}) {
-        engine::GameObject* desk = scene.Instantiate(DeskTemplate(kind));
-        if (!desk)
-            continue;
-        desk->transform().SetPosition({KindX(kind), 0, kDeskZ});
-        desk->GetComponent<Desk>()->Init(KindName(kind) + "_desk");
+    CashRegister& cashRegister = BuildCashRegister(scene, kCashRegister, kQueuePlaces);
+    GameManager::instance->cashregisterPos.emplace_back(cashRegister.transform());
+    for (auto [kind, price] : kDeskPrices) {
+        BuildUnlockZone(scene, {KindX(kind), 0, kDeskZ}, KindName(kind) + "_desk", price,
+                        DeskTemplate(kind));
     }
 }
 

@@ -103,19 +103,22 @@ TEST_F(CommandLineTest, DamagedStoreIsKeptAsideAndTheGameStartsFresh) {
     EXPECT_EQ(kept, 1);
 }
 
-TEST_F(CommandLineTest, AutoplayStocksEveryDeskAndReplaysTheSameGameFromASeed) {
+TEST_F(CommandLineTest, AutoplayRunsTheShopAndReplaysTheSameGameFromASeed) {
     nlohmann::json runs[2];
     for (int run = 0; run < 2; ++run) {
         const fs::path save = folder / ("run" + std::to_string(run) + ".sqlite3");
         Result result =
-            RunGame("--headless --autoplay --seconds 45 --seed 5 --report --save " + save.string(),
+            RunGame("--headless --autoplay --seconds 120 --seed 5 --report --save " + save.string(),
                     folder / "err.txt");
         ASSERT_EQ(result.exitCode, 0) << ReadFile(folder / "err.txt");
         runs[run] = nlohmann::json::parse(result.out)["prefs"];
     }
-    for (const char* desk : {"st_itm_iphone_desk", "st_itm_ipad_desk", "st_itm_mac_desk"}) {
-        EXPECT_EQ(runs[0][desk], 4) << desk;
-    }
+    // The first desk is bought, customers buy from it and pay, and the money
+    // comes back to the wallet: more than the 100 left after buying the desk.
+    EXPECT_EQ(runs[0]["currBuildValue_iphone_desk"], "100");
+    const long long wallet = std::stoll(runs[0]["Money"].get<std::string>());
+    const long long spent = std::stoll(runs[0]["currBuildValue_ipad_desk"].get<std::string>());
+    EXPECT_GT(wallet + spent + 10 * runs[0]["cashh"].get<int>(), 100);
     EXPECT_EQ(runs[0], runs[1]) << "the same seed plays the same game";
 }
 

@@ -21,8 +21,12 @@ using namespace shopfloor;
 class SaleLoopTest : public testing_support::SceneFixture {
 protected:
     SaleLoopTest() {
+        // The iphone desk was bought in an earlier game.
+        prefs.SetString("currBuildValue_iphone_desk", "100");
         shop::BuildShopScene(scene);
         StepFrames(1);
+        // These tests play the sales by script; real customers have their own test.
+        CustomerManager::instance->canSpawnCus = false;
         player = PlayerController::instance.get();
         carrying = player->GetComponent<PickManager>();
         for (const auto& desk : CustomerManager::instance->desks) {
@@ -156,6 +160,30 @@ TEST_F(SaleLoopTest, RestartRestoresTheShop) {
     const glm::vec3 place = PlayerController::instance->transform().position();
     EXPECT_NEAR(place.x, prefs.GetFloat("posx"), 1e-3f);
     EXPECT_NEAR(place.z, prefs.GetFloat("posz"), 1e-3f);
+}
+
+TEST_F(SaleLoopTest, CustomersBuyFromAStockedDeskAndPayAtTheRegister) {
+    CustomerManager::instance->canSpawnCus = true;
+    ASSERT_TRUE(WalkTo(iphonePile->transform().position() - glm::vec3(0, 0, 2))) << Where();
+    Stand(0.5f);
+    const glm::vec3 desk = iphoneDesk->transform().position();
+    ASSERT_TRUE(WalkTo(desk + glm::vec3(-3.5f, 0, 3))) << Where();
+    ASSERT_TRUE(WalkTo(desk + glm::vec3(-3.5f, 0, -2))) << Where();
+    ASSERT_TRUE(WalkTo(desk - glm::vec3(0, 0, 2))) << Where();
+    Stand(1.0f);
+    const int stocked = iphoneDesk->curCount;
+    ASSERT_GT(stocked, 0);
+    ASSERT_TRUE(WalkTo({-4, 0, -6})) << Where();
+
+    // Customers come every few seconds, buy, queue, pay and leave.
+    Stand(40);
+    EXPECT_LT(iphoneDesk->curCount, stocked) << "customers bought devices";
+    EXPECT_GT(prefs.GetInt("cashh"), 0) << "their money lies on the pile";
+    EXPECT_EQ(static_cast<int>(GameManager::instance->pile().size()), prefs.GetInt("cashh"));
+    const std::string before = prefs.GetString("Money");
+    ASSERT_TRUE(WalkTo(GameManager::instance->mopos->position())) << Where();
+    Stand(2);
+    EXPECT_GT(std::stoll(prefs.GetString("Money")), std::stoll(before));
 }
 
 TEST_F(SaleLoopTest, WallsStopTheFigure) {
