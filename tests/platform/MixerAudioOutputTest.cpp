@@ -1,0 +1,90 @@
+#include "platform/MixerAudioOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SceneFixture.h"
+#include "engine/AudioSource.h"
+
+namespace {
+
+/// Selects SDL's audio driver for the test's lifetime, then restores the caller's choice.
+class AudioDriver {
+public:
+    explicit AudioDriver(const char* name) {
+        if (const char* before = std::getenv("SDL_AUDIODRIVER"))
+            before_ = before;
+        setenv("SDL_AUDIODRIVER", name, 1);
+    }
+    ~AudioDriver() {
+        if (before_)
+            setenv("SDL_AUDIODRIVER", before_->c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+    }
+
+private:
+    std::optional<std::string> before_;
+};
+
+class MixerAudioOutputTest : public testing_support::SceneFixture {
+protected:
+    engine::AudioSource& Source(const char* name) {
+        return scene.CreateObject(name).AddComponent<engine::AudioSource>();
+    }
+
+    const engine::AudioClip tone{"tone", std::vector<float>(engine::AudioClip::kSampleRate, 0.3f)};
+};
+
+// SDL's dummy driver consumes the mix in real time without any hardware.
+TEST_F(MixerAudioOutputTest, PlaysEveryVoiceAndStopsThoseItsSourceNoLongerPlays) {
+    AudioDriver driver("dummy");
+    platform::MixerAudioOutput output;
+    if (!output.ready())
+        GTEST_SKIP() << "SDL's dummy audio driver is not available here";
+    engine::AudioSource& effects = Source("Effects");
+    engine::AudioSource& music = Source("Music");
+    effects.PlayOneShot(tone);
+    effects.PlayOneShot(tone);
+    music.PlayOneShot(tone);
+    output.Play(scene);
+    EXPECT_EQ(output.playingCount(), 3);
+    output.Play(scene);
+    EXPECT_EQ(output.playingCount(), 3) << "a voice is started once";
+
+    effects.SetMute(true);
+    output.Play(scene);
+    EXPECT_EQ(output.playingCount(), 1);
+
+    music.gameObject().SetActive(false);
+    output.Play(scene);
+    EXPECT_EQ(output.playingCount(), 0);
+    music.gameObject().SetActive(true);
+    output.Play(scene);
+    EXPECT_EQ(output.playingCount(), 0) << "a stopped voice does not start over";
+
+    effects.SetMute(false);
+    effects.PlayOneShot(tone);
+    scene.Destroy(effects.gameObject());
+    output.Play(scene);
+    EXPECT_EQ(output.playingCount(), 0);
+}
+
+TEST_F(MixerAudioOutputTest, WithoutADeviceOneLineAndSilence) {
+    AudioDriver driver("no-such-driver");
+    platform::MixerAudioOutput output;
+    EXPECT_FALSE(output.ready());
+    int warnings = 0;
+    for (const engine::LogLine& line : log.lines())
+        warnings += line.text.starts_with("AUDIO: no audio device") ? 1 : 0;
+    EXPECT_EQ(warnings, 1);
+    Source("Effects").PlayOneShot(tone);
+    output.Play(scene);
+    EXPECT_EQ(output.playingCount(), 0);
+}
+
+}  // namespace
