@@ -23,6 +23,7 @@
 #include "player/WareHouse.h"
 #include "presentation/EffectManagerFly.h"
 #include "shop/CustomerTemplates.h"
+#include "shop/OptionsTemplates.h"
 #include "shop/Shapes.h"
 #include "shop/ShopLayout.h"
 #include "shop/ShopTemplates.h"
@@ -238,6 +239,7 @@ void BuildShopScene(engine::Scene& scene) {
     std::vector<WareHouse*> piles;
     engine::Transform* camera = nullptr;
     engine::Transform* player = nullptr;
+    LearnManager* guide = nullptr;
     scene.Build([&] {
         engine::GameObject& manager = scene.CreateObject("GameManager");
         auto& gameManager = manager.AddComponent<GameManager>();
@@ -250,6 +252,8 @@ void BuildShopScene(engine::Scene& scene) {
         engine::GameObject& zoneLayer = Place(scene, "UIRoot2", {0, 0, 0});
         zoneLayer.tag = "UIRoot2";
         zoneLayer.AddComponent<engine::Canvas>().sortingOrder = -1;
+        BuildOptionsPanel(scene, *ui.root);
+        guide = &BuildTutorialGuide(scene, *ui.root);
         engine::GameObject& staffPanel = BuildStaffPanel(scene, ui);
         WireStaffPanel(scene, staffPanel, wallet);
         engine::GameObject& figure = BuildPlayer(scene, staffPanel);
@@ -282,6 +286,7 @@ void BuildShopScene(engine::Scene& scene) {
             Place(scene, "StaffSpawn", kStaffZone + glm::vec3(0, 0, 2)).transform();
     });
 
+    guide->UpdateLeadPart();
     // The figure is back at its saved place by now: the camera starts over it.
     camera->SetPosition(player->position());
     // Once the managers are awake, each pile restores its stock under its
