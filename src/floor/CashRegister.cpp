@@ -52,7 +52,9 @@ void CashRegister::RemoveFromLine(const CustumerAI& aI) {
 }
 
 void CashRegister::UpdateOnePos(CustumerAI& custumer, int index) {
-    if (const engine::Transform* place = linepos[index].get()) {
+    const engine::Transform* place =
+        index < static_cast<int>(linepos.size()) ? linepos[index].get() : nullptr;
+    if (place) {
         const glm::vec3 at = place->position();
         custumer.SetTarget(at, at + place->forward());
     }

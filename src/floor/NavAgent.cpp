@@ -45,10 +45,10 @@ void NavAgent::Awake() {
     }
 }
 
-void NavAgent::SetTarget(const glm::vec3& target_, const glm::vec3& needlook_) {
-    target = target_;
+void NavAgent::SetTarget(const glm::vec3& to, const glm::vec3& look) {
+    target = to;
     targetSet_ = true;
-    needlook = {needlook_.x, 0, needlook_.z};
+    needlook = {look.x, 0, look.z};
     curstopSpeed = stopspeed;
     SearchPath();
 }

@@ -12,8 +12,8 @@ void Waiting::Init(engine::GameObject& tar, CustumerAI& custumer) {
     gameObject().SetActive(false);
 }
 
-void Waiting::LoadNow(float t, bool buyload_) {
-    buyload = buyload_;
+void Waiting::LoadNow(float t, bool buying) {
+    buyload = buying;
     gameObject().SetActive(true);
     tartime = t;
     curtime = 0;

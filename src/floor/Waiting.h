@@ -27,8 +27,8 @@ public:
 
     /// Binds the ring to its customer and hides it.
     void Init(engine::GameObject& tar, CustumerAI& custumer);
-    /// Shows the ring and starts a wait of `t` seconds.
-    void LoadNow(float t, bool buyload);
+    /// Shows the ring and starts a wait of `t` seconds; `buying` tells which wait.
+    void LoadNow(float t, bool buying);
     void Update() override;
 
 private:
