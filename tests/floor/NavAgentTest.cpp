@@ -69,6 +69,24 @@ TEST_F(NavAgentTest, WalksToItsTargetArrivesWithinTheBaseThresholdAndFacesTheLoo
     EXPECT_NEAR(agent.curstopSpeed, agent.stopspeed, 1e-6f);
 }
 
+TEST_F(NavAgentTest, WalkingAgentRefreshesItsPathEveryHalfToOneAndAHalfRepathRates) {
+    NavAgent& agent = Walker({-15, 0, -15}, 3);
+    agent.repathRate = 0.5f;
+    agent.SetTarget({15, 0, 15}, {0, 0, 0});
+    std::vector<double> asked{scene.time.timeExact};
+    while (asked.size() < 12) {
+        StepFrames(1);
+        ASSERT_TRUE(agent.hasPath());
+        if (Pending() > 0)
+            asked.push_back(scene.time.timeExact);
+    }
+    for (std::size_t i = 1; i < asked.size(); ++i) {
+        const double gap = asked[i] - asked[i - 1];
+        EXPECT_GE(gap, 0.5 * 0.5 - kDt) << "refresh " << i;
+        EXPECT_LE(gap, 0.5 * 1.5 + 2 * kDt) << "refresh " << i;
+    }
+}
+
 TEST_F(NavAgentTest, LookPointIsStoredAtFloorHeight) {
     NavAgent& agent = Walker({0, 0, 0});
     agent.SetTarget({3, 0, 0}, {3, 7, 4});
