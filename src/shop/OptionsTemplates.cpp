@@ -1,5 +1,7 @@
 #include "shop/OptionsTemplates.h"
 
+#include "shop/Shapes.h"
+
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
@@ -14,25 +16,8 @@ constexpr engine::Color kSwitchFace{0.99f, 0.8f, 0.25f, 1};
 constexpr engine::Color kTipText{0.15f, 0.18f, 0.25f, 1};
 constexpr engine::Color kArrow{0.95f, 0.3f, 0.3f, 1};
 
-engine::GameObject& Widget(engine::Scene& scene, const char* name, engine::Transform& parent,
-                           glm::vec3 localPosition) {
-    engine::GameObject& object = scene.CreateObject(name, &parent);
-    object.transform().SetLocalPosition(localPosition);
-    return object;
-}
-
-engine::Image& AddFace(engine::GameObject& object, const char* sprite, engine::Color color,
-                       glm::vec2 size) {
-    auto& image = object.AddComponent<engine::Image>();
-    image.sprite = sprite;
-    image.color = color;
-    image.size = size;
-    return image;
-}
-
-void AddLabel(engine::Scene& scene, engine::GameObject& owner, const char* text, float fontSize,
-              engine::Color color) {
-    auto& label = Widget(scene, "Label", owner.transform(), {0, 0, 0}).AddComponent<engine::Text>();
+void AddLabel(engine::GameObject& owner, const char* text, float fontSize, engine::Color color) {
+    auto& label = Child(owner, "Label", {0, 0, 0}).AddComponent<engine::Text>();
     label.text = text;
     label.fontSize = fontSize;
     label.color = color;
@@ -76,27 +61,28 @@ OptionManager& BuildOptionsPanel(engine::Scene& scene, engine::Transform& uiRoot
         options.sp_haptic = {"haptic_on", "haptic_off"};
 
         const glm::vec2 buttonSize{130, 50};
-        engine::GameObject& button = Widget(scene, "OptionsButton", uiRoot, {80, screen.y - 45, 0});
-        AddFace(button, "options", kOptionsFace, buttonSize);
-        AddLabel(scene, button, "Options", 24, kTipText);
+        engine::GameObject& button =
+            Child(uiRoot.gameObject(), "OptionsButton", {80, screen.y - 45, 0});
+        AddImage(button, "options", kOptionsFace, buttonSize);
+        AddLabel(button, "Options", 24, kTipText);
         Bind(button, buttonSize, options, &OptionManager::OnClickOption);
 
         // The panel hangs from an anchor at the left edge; at local x -200 it is off screen.
         engine::GameObject& anchor =
-            Widget(scene, "OptionsAnchor", uiRoot, {100, screen.y - 160, 0});
-        engine::GameObject& panel = Widget(scene, "PopDownPanel", anchor.transform(), {-200, 0, 0});
-        AddFace(panel, "panel", kOptionsFace, {180, 160});
+            Child(uiRoot.gameObject(), "OptionsAnchor", {100, screen.y - 160, 0});
+        engine::GameObject& panel = Child(anchor, "PopDownPanel", {-200, 0, 0});
+        AddImage(panel, "panel", kOptionsFace, {180, 160});
         options.popDownPanel = panel;
 
         const glm::vec2 switchSize{150, 56};
-        engine::GameObject& sound = Widget(scene, "SoundSwitch", panel.transform(), {0, 36, 0});
-        options.Img_sound = AddFace(sound, "sound_on", kSwitchFace, switchSize);
-        AddLabel(scene, sound, "Sound", 24, kTipText);
+        engine::GameObject& sound = Child(panel, "SoundSwitch", {0, 36, 0});
+        options.Img_sound = AddImage(sound, "sound_on", kSwitchFace, switchSize);
+        AddLabel(sound, "Sound", 24, kTipText);
         Bind(sound, switchSize, options, &OptionManager::OnClickSound);
 
-        engine::GameObject& haptic = Widget(scene, "HapticSwitch", panel.transform(), {0, -36, 0});
-        options.Img_haptic = AddFace(haptic, "haptic_on", kSwitchFace, switchSize);
-        AddLabel(scene, haptic, "Vibration", 24, kTipText);
+        engine::GameObject& haptic = Child(panel, "HapticSwitch", {0, -36, 0});
+        options.Img_haptic = AddImage(haptic, "haptic_on", kSwitchFace, switchSize);
+        AddLabel(haptic, "Vibration", 24, kTipText);
         Bind(haptic, switchSize, options, &OptionManager::OnClickHaptic);
         built = &options;
     });
@@ -107,11 +93,11 @@ LearnManager& BuildTutorialGuide(engine::Scene& scene, engine::Transform& uiRoot
     LearnManager* built = nullptr;
     scene.Build([&] {
         const glm::vec2 screen = scene.screenSize;
-        engine::GameObject& guide = Widget(scene, "LearnManager", uiRoot, {0, 0, 0});
+        engine::GameObject& guide = Child(uiRoot.gameObject(), "LearnManager", {0, 0, 0});
         auto& learn = guide.AddComponent<LearnManager>();
         auto tip = [&](const char* name, const char* text, glm::vec3 position, float fontSize) {
-            engine::GameObject& object = Widget(scene, name, guide.transform(), position);
-            AddLabel(scene, object, text, fontSize, kTipText);
+            engine::GameObject& object = Child(guide, name, position);
+            AddLabel(object, text, fontSize, kTipText);
             return engine::Ref<engine::GameObject>(object);
         };
         const glm::vec3 tipPlace{screen.x / 2, screen.y - 110, 0};
@@ -121,8 +107,8 @@ LearnManager& BuildTutorialGuide(engine::Scene& scene, engine::Transform& uiRoot
         learn.lead1 = tip("Lead1", "Customers are on their way!", {screen.x / 2, 90, 0}, 26);
         learn.lead2 = tip("Lead2", "Your shop runs itself now", {screen.x / 2, 130, 0}, 26);
         auto arrow = [&](const char* name, glm::vec3 position) {
-            engine::GameObject& object = Widget(scene, name, guide.transform(), position);
-            AddFace(object, "arrow_dot", kArrow, {28, 28});
+            engine::GameObject& object = Child(guide, name, position);
+            AddImage(object, "arrow_dot", kArrow, {28, 28});
             return engine::Ref<engine::GameObject>(object);
         };
         learn.a1 = arrow("Arrow1", tipPlace + glm::vec3(-330, 0, 0));

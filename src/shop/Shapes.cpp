@@ -16,6 +16,21 @@ void AddShape(engine::GameObject& object, engine::MeshShape shape, glm::vec3 siz
     mesh.color = color;
 }
 
+engine::GameObject& Child(engine::GameObject& parent, const char* name, glm::vec3 localPosition) {
+    engine::GameObject& child = parent.scene().CreateObject(name, &parent.transform());
+    child.transform().SetLocalPosition(localPosition);
+    return child;
+}
+
+engine::Image& AddImage(engine::GameObject& object, const char* sprite, engine::Color color,
+                        glm::vec2 size) {
+    auto& image = object.AddComponent<engine::Image>();
+    image.sprite = sprite;
+    image.color = color;
+    image.size = size;
+    return image;
+}
+
 void AddFigure(engine::GameObject& object, engine::Color shirt, float height) {
     const float width = height * 0.5f;
     AddShape(object, engine::MeshShape::Capsule, {width, height, width}, {0, height / 2, 0}, shirt);

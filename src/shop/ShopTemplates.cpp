@@ -53,12 +53,6 @@ KindLook LookOf(DeviceKind kind) {
             {0.32f, 0.04f, 0.62f}};
 }
 
-engine::GameObject& Child(engine::GameObject& parent, const char* name, glm::vec3 localPosition) {
-    engine::GameObject& child = parent.scene().CreateObject(name, &parent.transform());
-    child.transform().SetLocalPosition(localPosition);
-    return child;
-}
-
 }  // namespace
 
 engine::Prefab MoneyBundle() {

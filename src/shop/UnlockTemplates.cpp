@@ -28,21 +28,6 @@ constexpr float kStandNear = -1.5f;
 constexpr float kStandFar = -3.5f;
 constexpr float kRingSize = 100;
 
-engine::GameObject& Child(engine::GameObject& parent, const char* name, glm::vec3 localPosition) {
-    engine::GameObject& child = parent.scene().CreateObject(name, &parent.transform());
-    child.transform().SetLocalPosition(localPosition);
-    return child;
-}
-
-engine::Image& AddImage(engine::GameObject& object, const char* sprite, engine::Color color,
-                        glm::vec2 size) {
-    auto& image = object.AddComponent<engine::Image>();
-    image.sprite = sprite;
-    image.color = color;
-    image.size = size;
-    return image;
-}
-
 }  // namespace
 
 engine::Prefab UnlockWidget() {
