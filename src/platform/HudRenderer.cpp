@@ -47,6 +47,16 @@ ImageShape ShapeOf(const std::string& sprite) {
     return ImageShape::RoundedRect;
 }
 
+// A switch shows its "_off" sprite greyed out, so its state reads at a glance.
+bool SwitchedOff(const std::string& sprite) {
+    return sprite.ends_with("_off");
+}
+
+engine::Color Dimmed(const engine::Color& color) {
+    const float grey = (color.r + color.g + color.b) / 3;
+    return {grey * 0.6f, grey * 0.6f, grey * 0.6f, color.a * 0.7f};
+}
+
 ImU32 ToImGuiColor(const engine::Color& color) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, color.a));
 }
@@ -177,7 +187,8 @@ void HudRenderer::DrawImage(ImDrawList& list, const engine::Image& image) {
     const engine::GameObject& object = image.gameObject();
     const ImVec2 centre = ToImGui(glm::vec2(object.transform().position()));
     const glm::vec2 size = ScaledSize(object, image.size) * pointsPerPixel_;
-    const ImU32 color = ToImGuiColor(image.color);
+    const ImU32 color =
+        ToImGuiColor(SwitchedOff(image.shownSprite()) ? Dimmed(image.color) : image.color);
     const float radius = 0.5f * std::min(size.x, size.y);
     const bool whole = fill >= 1;
 

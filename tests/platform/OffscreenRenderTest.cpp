@@ -206,3 +206,28 @@ TEST_F(OffscreenRenderTest, UnwritableScreenshotPathFailsWithOneLine) {
 }
 
 }  // namespace
+
+TEST_F(OffscreenRenderTest, SwitchedOffSpritesShowGreyedOut) {
+    engine::GameObject* root = scene.FindWithTag("UIRoot");
+    const auto addSwitch = [&](const char* sprite, float x) {
+        engine::GameObject& button = scene.CreateObject(sprite, &root->transform());
+        button.transform().SetPosition({x, kHeight / 2.0f, 0});
+        engine::Image& face = button.AddComponent<engine::Image>();
+        face.sprite = sprite;
+        face.color = {1, 0.8f, 0, 1};
+        face.size = {80, 50};
+    };
+    addSwitch("sound_on", 200);
+    addSwitch("sound_off", 440);
+    const std::string path = PngPath("switches");
+    ASSERT_TRUE(platform::RenderScreenshot(scene, path));
+    const Png png(path);
+    ASSERT_TRUE(png.loaded());
+    const Pixel on = png.AtScreen(200, kHeight / 2.0f);
+    const Pixel off = png.AtScreen(440, kHeight / 2.0f);
+    EXPECT_GT(on.r, 200);
+    EXPECT_GT(on.g, 150);
+    EXPECT_LT(off.r, on.r - 60) << "the switched-off face is greyed out";
+    EXPECT_LT(off.g, on.g);
+    std::filesystem::remove(path);
+}
