@@ -22,6 +22,7 @@
 #include "player/PlayerController.h"
 #include "player/WareHouse.h"
 #include "presentation/EffectManagerFly.h"
+#include "presentation/OptionManager.h"
 #include "shop/CustomerTemplates.h"
 #include "shop/OptionsTemplates.h"
 #include "shop/Shapes.h"
@@ -194,6 +195,8 @@ void WireStaffPanel(engine::Scene& scene, engine::GameObject& panel, SaveManager
         click.onClick = [owner, buy = rows[i].buy] {
             if (owner)
                 (owner.get()->*buy)();
+            if (OptionManager* options = OptionManager::instance.get())
+                options->OnClick();
         };
         *rows[i].price = AddText(scene, button.transform(), {centre.x + 150, y, 0}, 28);
     }

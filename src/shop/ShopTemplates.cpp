@@ -9,6 +9,7 @@
 #include "floor/Putter.h"
 #include "nav/NavObstacle.h"
 #include "physics/BoxCollider.h"
+#include "shop/EffectSound.h"
 #include "shop/Shapes.h"
 
 namespace shopfloor::shop {
@@ -104,6 +105,7 @@ engine::Prefab FlyCashIcon() {
         image.color = kBanknoteGreen;
         image.size = {40, 40};
         icon.AddComponent<engine::Animator>();
+        icon.AddComponent<EffectSound>().sound = &OptionManager::OnCash;
     });
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Text.h"
 #include "physics/BoxCollider.h"
 #include "player/UnlockUI.h"
+#include "shop/EffectSound.h"
 #include "shop/Shapes.h"
 
 namespace shopfloor::shop {
@@ -50,6 +51,7 @@ engine::Prefab UnlockWidget() {
 
 engine::Prefab UnlockEffect() {
     return engine::Prefab("UnlockEffect", [](engine::GameObject& root) {
+        root.AddComponent<EffectSound>().sound = &OptionManager::OnSuccess;
         AddShape(root, engine::MeshShape::Cylinder, {3.2f, 0.05f, 3.2f}, {0, 0.05f, 0},
                  {1.0f, 0.97f, 0.7f, 1});
         constexpr int kSparks = 8;
