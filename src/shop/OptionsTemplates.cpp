@@ -1,5 +1,6 @@
 #include "shop/OptionsTemplates.h"
 
+#include "engine/ScreenAnchor.h"
 #include "shop/Shapes.h"
 
 #include "engine/AudioSource.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr engine::Color kOptionsFace{0.98f, 0.96f, 0.9f, 0.95f};
 constexpr engine::Color kSwitchFace{0.99f, 0.8f, 0.25f, 1};
 constexpr engine::Color kTipText{0.15f, 0.18f, 0.25f, 1};
+constexpr glm::vec2 kTopLeft{0, 1};
 constexpr engine::Color kArrow{0.95f, 0.3f, 0.3f, 1};
 
 void AddLabel(engine::GameObject& owner, const char* text, float fontSize, engine::Color color) {
@@ -66,10 +68,12 @@ OptionManager& BuildOptionsPanel(engine::Scene& scene, engine::Transform& uiRoot
         AddImage(button, "options", kOptionsFace, buttonSize);
         AddLabel(button, "Options", 24, kTipText);
         Bind(button, buttonSize, options, &OptionManager::OnClickOption);
+        engine::ScreenAnchor::Keep(button, kTopLeft);
 
         // The panel hangs from an anchor at the left edge; at local x -200 it is off screen.
         engine::GameObject& anchor =
             Child(uiRoot.gameObject(), "OptionsAnchor", {100, screen.y - 160, 0});
+        engine::ScreenAnchor::Keep(anchor, kTopLeft);
         engine::GameObject& panel = Child(anchor, "PopDownPanel", {-200, 0, 0});
         AddImage(panel, "panel", kOptionsFace, {180, 160});
         options.popDownPanel = panel;
@@ -95,9 +99,11 @@ LearnManager& BuildTutorialGuide(engine::Scene& scene, engine::Transform& uiRoot
         const glm::vec2 screen = scene.screenSize;
         engine::GameObject& guide = Child(uiRoot.gameObject(), "LearnManager", {0, 0, 0});
         auto& learn = guide.AddComponent<LearnManager>();
+        // Tips keep their place under the top edge or over the bottom one.
         auto tip = [&](const char* name, const char* text, glm::vec3 position, float fontSize) {
             engine::GameObject& object = Child(guide, name, position);
             AddLabel(object, text, fontSize, kTipText);
+            engine::ScreenAnchor::Keep(object, {0.5f, position.y > screen.y / 2 ? 1.0f : 0.0f});
             return engine::Ref<engine::GameObject>(object);
         };
         const glm::vec3 tipPlace{screen.x / 2, screen.y - 110, 0};
@@ -109,6 +115,7 @@ LearnManager& BuildTutorialGuide(engine::Scene& scene, engine::Transform& uiRoot
         auto arrow = [&](const char* name, glm::vec3 position) {
             engine::GameObject& object = Child(guide, name, position);
             AddImage(object, "arrow_dot", kArrow, {28, 28});
+            engine::ScreenAnchor::Keep(object, {0.5f, 1});
             return engine::Ref<engine::GameObject>(object);
         };
         learn.a1 = arrow("Arrow1", tipPlace + glm::vec3(-330, 0, 0));

@@ -9,6 +9,7 @@
 #include "engine/Canvas.h"
 #include "engine/Image.h"
 #include "engine/MeshRenderer.h"
+#include "engine/ScreenAnchor.h"
 #include "engine/Text.h"
 #include "floor/CustomerManager.h"
 #include "floor/Desk.h"
@@ -42,6 +43,8 @@ constexpr engine::Color kShirt{1.0f, 0.55f, 0.25f, 1};
 constexpr engine::Color kPanel{0.98f, 0.96f, 0.9f, 0.95f};
 
 using namespace layout;
+
+constexpr glm::vec2 kTopCentre{0.5f, 1};
 
 // What each desk costs at its unlock zone; the game starts with 200.
 constexpr std::pair<DeviceKind, std::int64_t> kDeskPrices[] = {
@@ -148,6 +151,9 @@ Interface BuildInterface(engine::Scene& scene) {
     image.size = {48, 48};
     engine::Text& money =
         AddText(scene, root.transform(), {screen.x / 2 + 20, screen.y - 50, 0}, 44);
+    // The wallet stays at the top centre whatever the window's size.
+    engine::ScreenAnchor::Keep(icon, kTopCentre);
+    engine::ScreenAnchor::Keep(money.gameObject(), kTopCentre);
     return {&root.transform(), &money, &icon.transform()};
 }
 
@@ -155,6 +161,7 @@ Interface BuildInterface(engine::Scene& scene) {
 engine::GameObject& BuildStaffPanel(engine::Scene& scene, const Interface& ui) {
     const glm::vec2 centre = scene.screenSize / 2.0f;
     engine::GameObject& panel = Place(scene, "StaffPanel", {centre, 0}, ui.root);
+    engine::ScreenAnchor::Keep(panel, {0.5f, 0.5f});
     auto& background = panel.AddComponent<engine::Image>();
     background.color = kPanel;
     background.size = {520, 330};
