@@ -24,6 +24,7 @@
 #include "player/WareHouse.h"
 #include "presentation/EffectManagerFly.h"
 #include "presentation/OptionManager.h"
+#include "shop/CarrySounds.h"
 #include "shop/CustomerTemplates.h"
 #include "shop/OptionsTemplates.h"
 #include "shop/Shapes.h"
@@ -113,6 +114,7 @@ engine::GameObject& BuildPlayer(engine::Scene& scene, engine::GameObject& staffP
     carrying.hrPanel = staffPanel;
     carrying.moneyTemplate = MoneyBundle();
     player.AddComponent<PlayerController>();
+    player.AddComponent<CarrySounds>();
     return player;
 }
 

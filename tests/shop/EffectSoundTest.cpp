@@ -4,6 +4,8 @@
 
 #include "SceneFixture.h"
 #include "engine/AudioSource.h"
+#include "player/PickManager.h"
+#include "shop/CarrySounds.h"
 #include "shop/OptionsTemplates.h"
 #include "shop/ShopTemplates.h"
 #include "shop/UnlockTemplates.h"
@@ -41,6 +43,25 @@ TEST_F(EffectSoundTest, SilentWhileSoundIsOff) {
     scene.Instantiate(shop::FlyCashIcon());
     StepFrames(1);
     EXPECT_FALSE(Playing());
+}
+
+TEST_F(EffectSoundTest, TakingAndPuttingBoxesSoundDifferently) {
+    engine::GameObject& figure = scene.CreateObject("Player");
+    auto& hands = figure.AddComponent<PickManager>();
+    figure.AddComponent<shop::CarrySounds>();
+    StepSeconds(3);
+    const auto lastClip = [&] { return options->as_other->voices().back().clip.name(); };
+
+    hands.currentCount = 1;
+    StepFrames(1);
+    ASSERT_TRUE(Playing());
+    EXPECT_EQ(lastClip(), options->ac_package.name());
+    hands.currentCount = 0;
+    StepFrames(1);
+    EXPECT_EQ(lastClip(), options->ac_packagept.name());
+    const std::size_t playing = options->as_other->voices().size();
+    StepFrames(1);
+    EXPECT_LE(options->as_other->voices().size(), playing) << "no change, no new sound";
 }
 
 }  // namespace
