@@ -30,6 +30,7 @@
 #include "shop/Shapes.h"
 #include "shop/ShopLayout.h"
 #include "shop/ShopTemplates.h"
+#include "shop/TutorialProgress.h"
 #include "shop/UnlockTemplates.h"
 
 namespace shopfloor::shop {
@@ -266,6 +267,7 @@ void BuildShopScene(engine::Scene& scene) {
         zoneLayer.AddComponent<engine::Canvas>().sortingOrder = -1;
         BuildOptionsPanel(scene, *ui.root);
         guide = &BuildTutorialGuide(scene, *ui.root);
+        guide->gameObject().AddComponent<TutorialProgress>();
         engine::GameObject& staffPanel = BuildStaffPanel(scene, ui);
         WireStaffPanel(scene, staffPanel, wallet);
         engine::GameObject& figure = BuildPlayer(scene, staffPanel);

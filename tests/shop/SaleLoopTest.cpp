@@ -10,6 +10,7 @@
 #include "player/PickManager.h"
 #include "player/PlayerController.h"
 #include "player/WareHouse.h"
+#include "presentation/LearnManager.h"
 #include "shop/ShopScene.h"
 
 namespace {
@@ -87,6 +88,12 @@ TEST_F(SaleLoopTest, PickPutSellAndCollect) {
     const int picked = carrying->currentCount;
     EXPECT_GE(picked, 2);
     EXPECT_TRUE(carrying->hold);
+    // The tutorial moves on with the player: the first box taken up...
+    const LearnManager* guide = scene.FindObjectOfType<LearnManager>();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(prefs.GetInt("lead1"), 1);
+    EXPECT_TRUE(guide->t2->activeSelf());
+    EXPECT_FALSE(guide->t1->activeSelf());
 
     // Round the desk to its front, where the stocking volume is.
     const glm::vec3 desk = iphoneDesk->transform().position();
@@ -99,6 +106,9 @@ TEST_F(SaleLoopTest, PickPutSellAndCollect) {
     EXPECT_EQ(iphoneDesk->curCount, onDesk);
     EXPECT_EQ(carrying->currentCount, picked - onDesk);
     EXPECT_EQ(prefs.GetInt("st_itm_iphone_desk"), onDesk);
+    // ...the first device on a desk...
+    EXPECT_EQ(prefs.GetInt("lead2"), 1);
+    EXPECT_TRUE(guide->t3->activeSelf());
     EXPECT_EQ(prefs.GetInt("bar_itm_iphone"), iphonePile->curItemCount);
 
     // A scripted sale: a customer reserves the first stocked slot, buys and pays.
@@ -121,6 +131,10 @@ TEST_F(SaleLoopTest, PickPutSellAndCollect) {
     EXPECT_EQ(prefs.GetInt("cashh"), 0);
     EXPECT_EQ(prefs.GetString("Money"), "250");
     EXPECT_EQ(SaveManager::instance->moneyText->text, "250");
+    // ...and the first money collected ends it.
+    EXPECT_EQ(prefs.GetInt("lead3_2"), 1);
+    EXPECT_FALSE(guide->t3->activeSelf());
+    EXPECT_TRUE(guide->lead2->activeSelf());
 }
 
 TEST_F(SaleLoopTest, RestartRestoresTheShop) {
