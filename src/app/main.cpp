@@ -156,7 +156,11 @@ int main(int argc, char** argv) {
     // The log goes to stderr so that stdout carries only the report.
     spdlog::set_default_logger(spdlog::stderr_color_mt("shopfloor"));
     spdlog::set_pattern("%^[%l]%$ %v");
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
+    // A window leaves the signals to SDL, which turns them into a quit like
+    // closing the window; SDL only does so while their handlers are the default.
+    if (options.headless) {
+        std::signal(SIGINT, RequestStop);
+        std::signal(SIGTERM, RequestStop);
+    }
     return Run(options);
 }

@@ -119,9 +119,10 @@ engine::Routine GameManager::ShowRealFun() {
         MultiHaptic::HapTic(1);
         co_await engine::Wait(0.01f);
     }
-    for (const auto& bundle : moneys) {
-        if (bundle)
-            scene().Destroy(*bundle);
+    // All go in this one step; newest first, so each leaves the pile's child list from its end.
+    for (auto bundle = moneys.rbegin(); bundle != moneys.rend(); ++bundle) {
+        if (*bundle)
+            scene().Destroy(**bundle);
     }
     moneys.clear();
     lockit = false;

@@ -1,7 +1,9 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <exception>
 
+#include "engine/Log.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -63,7 +65,12 @@ void Scheduler::RunDue() {
         } else {
             calls_[index].cancelled = true;
         }
-        call();
+        try {
+            call();
+        } catch (const std::exception& e) {
+            // No exception crosses the frame loop; a repeating call stays scheduled.
+            Log::Error("SCHEDULER: \"{}\" failed: {}", calls_[index].name, e.what());
+        }
         if (calls_[index].repeats)
             calls_[index].call = std::move(call);
     }

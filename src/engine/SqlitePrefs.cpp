@@ -469,6 +469,10 @@ Check Probe(const fs::path& file) {
     std::error_code ec;
     if (!fs::exists(file, ec))
         return {FileState::Store, {}};
+    // SQLite takes an empty file for an empty database, but the game never
+    // leaves one: it is a store that lost its contents.
+    if (fs::file_size(file, ec) == 0 && !ec)
+        return {FileState::NotAStore, "the file is empty"};
     Opened probe = OpenDatabase(file, SQLITE_OPEN_READONLY);
     if (!probe.db)
         return {FileState::Unreadable, probe.why};

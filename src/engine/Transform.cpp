@@ -48,8 +48,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 void Transform::DetachFromParent() {
     if (!parent_)
         return;
+    // Children are mostly taken away newest first (a pile emptied, a stack
+    // unloaded): look from the back.
     auto& siblings = parent_->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    const auto at = std::find(siblings.rbegin(), siblings.rend(), this);
+    if (at != siblings.rend())
+        siblings.erase(std::next(at).base());
     parent_ = nullptr;
 }
 

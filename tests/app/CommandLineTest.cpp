@@ -18,9 +18,10 @@ struct Result {
 };
 
 // Runs the game program with `arguments`; stdout is captured, stderr goes to `errFile`.
-Result RunGame(const std::string& arguments, const fs::path& errFile) {
+Result RunGame(const std::string& arguments, const fs::path& errFile,
+               const std::string& prefix = "") {
     const std::string command =
-        std::string(SHOPFLOOR_BINARY) + " " + arguments + " 2>" + errFile.string();
+        prefix + std::string(SHOPFLOOR_BINARY) + " " + arguments + " 2>" + errFile.string();
     FILE* pipe = popen(command.c_str(), "r");
     EXPECT_NE(pipe, nullptr);
     std::string out;
@@ -120,6 +121,23 @@ TEST_F(CommandLineTest, AutoplayRunsTheShopAndReplaysTheSameGameFromASeed) {
     const long long spent = std::stoll(runs[0]["currBuildValue_ipad_desk"].get<std::string>());
     EXPECT_GT(wallet + spent + 10 * runs[0]["cashh"].get<int>(), 100);
     EXPECT_EQ(runs[0], runs[1]) << "the same seed plays the same game";
+}
+
+TEST_F(CommandLineTest, AWindowStoppedBySigtermExitsCleanly) {
+    // Offscreen, so no display is needed; the software driver's exit leak is not ours.
+    const fs::path save = folder / "prefs.sqlite3";
+    Result run = RunGame("--seconds 60 --report --save " + save.string(), folder / "err.txt",
+                         "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 "
+                         "timeout --preserve-status -s TERM 3 ");
+    const std::string err = ReadFile(folder / "err.txt");
+    if (err.find("PLATFORM: ") != std::string::npos && run.exitCode != 0) {
+        GTEST_SKIP() << "no offscreen OpenGL here: " << err;
+    }
+    ASSERT_EQ(run.exitCode, 0) << err;
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    EXPECT_GT(report["frames"].get<int>(), 0);
+    EXPECT_LT(report["wallSeconds"].get<double>(), 30) << "it stopped at the signal";
+    EXPECT_EQ(report["prefs"]["Money"], "200");
 }
 
 TEST_F(CommandLineTest, BadArgumentsFail) {

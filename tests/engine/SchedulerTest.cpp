@@ -161,5 +161,19 @@ TEST_F(SchedulerTest, RepeatingCallFiresAtMostOnceAFrame) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(SchedulerTest, AFailingCallIsReportedAndTheFrameGoesOn) {
+    Clerk& clerk = MakeClerk();
+    int attempts = 0;
+    clerk.InvokeRepeating("Audit", 0, 0.1f, [&] {
+        ++attempts;
+        throw std::runtime_error("ledger missing");
+    });
+    clerk.Invoke("Close", 0.05f, Note("close"));
+    StepSeconds(0.35f);
+    EXPECT_EQ(attempts, 4) << "a repeating call that failed stays scheduled";
+    EXPECT_EQ(fired, Names{"close"});
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "SCHEDULER: \"Audit\" failed: ledger missing"), 4);
+}
+
 }  // namespace
 }  // namespace engine

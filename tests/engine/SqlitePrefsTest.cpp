@@ -271,6 +271,9 @@ struct DamageCase {
 std::string Garbage(const fs::path&) {
     return std::string(4096, '\x5a') + "not a preference store";
 }
+std::string Emptied(const fs::path&) {
+    return {};
+}
 std::string Truncated(const fs::path& file) {
     return ReadBytes(file).substr(0, 100);
 }
@@ -340,6 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, DamagedStore,
     ::testing::Values(DamageCase{"GarbageWithBackup", Garbage, false, Backup::Good},
                       DamageCase{"GarbageAndItsWal", Garbage, true, Backup::None},
+                      DamageCase{"EmptiedWithBackup", Emptied, false, Backup::Good},
                       DamageCase{"TruncatedWithBackup", Truncated, false, Backup::Good},
                       DamageCase{"TruncatedWithoutBackup", Truncated, false, Backup::None},
                       DamageCase{"AnotherTableWithBackup", AnotherTable, false, Backup::Good},
