@@ -1,5 +1,7 @@
 #include "floor/CustumerAI.h"
 
+#include <glm/geometric.hpp>
+
 #include <string>
 
 #include "economy/GameManager.h"
@@ -69,8 +71,7 @@ void CustumerAI::CheckItTagert() {
     Putter* slot = customerManager->GetRightPosHaveItm();
     curPutter = slot;
     if (slot) {
-        GoToSlot(*slot);
-        haveitmtarget = true;
+        GoBuyAt(*slot);
         return;
     }
     slot = customerManager->GetEmptyRightPos();
@@ -92,6 +93,22 @@ void CustumerAI::GoToSlot(const Putter& slot) {
     SetTarget(desk->targetpos[slot.index]->position(), look);
 }
 
+void CustumerAI::GoBuyAt(const Putter& slot) {
+    GoToSlot(slot);
+    haveitmtarget = true;
+    // A customer waiting at this very slot is too close for a walk to arrive
+    // (a path under 0.1 is ignored), so it would hold the slot for ever: it
+    // buys where it stands.
+    const Desk* desk = slot.desk.get();
+    if (!desk || slot.index < 0 || slot.index >= static_cast<int>(desk->targetpos.size()) ||
+        !desk->targetpos[slot.index])
+        return;
+    glm::vec3 apart = desk->targetpos[slot.index]->position() - transform().position();
+    apart.y = 0;
+    if (glm::length(apart) < 0.1f)
+        LookAndBuythePhone();
+}
+
 void CustumerAI::Update() {
     MoveOrStop();
     if (state != State::gotobuy)
@@ -106,10 +123,8 @@ void CustumerAI::Update() {
     checkRatecur = checkRate;
     Putter* slot = customerManager ? customerManager->GetRightPosHaveItm() : nullptr;
     curPutter = slot;
-    if (slot) {
-        GoToSlot(*slot);
-        haveitmtarget = true;
-    }
+    if (slot)
+        GoBuyAt(*slot);
 }
 
 void CustumerAI::MoveOrStop() {

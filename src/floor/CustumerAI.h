@@ -76,6 +76,8 @@ private:
     void CheckItTagert();
     /// Walks to the stand point of `slot`, facing the slot.
     void GoToSlot(const Putter& slot);
+    /// Walks to the slot just reserved, or buys at once when already standing at it.
+    void GoBuyAt(const Putter& slot);
     void AttachHandbag();
     void ShowRing(float loadtime, bool buyload);
     glm::vec3 AheadPoint() const;

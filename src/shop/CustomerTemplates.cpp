@@ -14,8 +14,10 @@
 #include "nav/NavObstacle.h"
 #include "physics/BoxCollider.h"
 #include "physics/CapsuleCollider.h"
+#include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
 #include "shop/Shapes.h"
+#include "shop/ShopLayout.h"
 
 namespace shopfloor::shop {
 namespace {
@@ -30,16 +32,19 @@ constexpr engine::Color kRing{0.35f, 0.85f, 0.4f, 1};
 constexpr engine::Color kBag{0.9f, 0.88f, 0.8f, 1};
 constexpr engine::Color kCounter{0.45f, 0.35f, 0.3f, 1};
 
-// The counter stands 1.5 behind the register point; the first place is in
-// front of it and the others follow 1 apart. The volume reaches 1.5 past the
+// The counter stands 1.5 behind the register's origin; the first place is in
+// front of it and the others follow 1 apart. Customers walk to the register
+// point beside the queue's lane, so one that a full queue turns away waits
+// there out of the queue's way. The volume reaches at least 1.5 past the
 // point on every side a customer comes from, so the point is never reached
 // before the volume takes the customer.
 constexpr glm::vec3 kCounterCenter{0, 0, -1.5f};
 constexpr glm::vec3 kCounterSize{2.6f, 1.0f, 0.8f};
 constexpr float kFirstPlaceZ = -0.6f;
 constexpr float kPlaceSpacing = 1.0f;
-constexpr glm::vec3 kVolumeCenter{0, 1, 0.5f};
-constexpr glm::vec3 kVolumeSize{3, 2, 4};
+constexpr glm::vec3 kRegisterPoint{-1.8f, 0, 0.5f};
+constexpr glm::vec3 kVolumeCenter{-0.9f, 1, 0.5f};
+constexpr glm::vec3 kVolumeSize{5.4f, 2, 4};
 
 engine::Prefab Customer(engine::Color shirt) {
     return engine::Prefab("Customer", [shirt](engine::GameObject& root) {
@@ -52,7 +57,7 @@ engine::Prefab Customer(engine::Color shirt) {
         root.AddComponent<physics::Rigidbody>(physics::RigidbodySettings{true, false});
         root.AddComponent<engine::Animator>();
         root.AddComponent<nav::AvoidanceAgent>().radius = 0.4f;
-        root.AddComponent<NavAgent>();
+        root.AddComponent<NavAgent>().groundMask = physics::LayerBit(layout::kFloorLayer);
         auto& behaviour = root.AddComponent<CustumerAI>();
         engine::GameObject& hand = root.scene().CreateObject("handpos", &root.transform());
         hand.transform().SetLocalPosition({0.35f, 0.8f, 0.3f});
@@ -99,6 +104,9 @@ CashRegister& BuildCashRegister(engine::Scene& scene, glm::vec3 position, int pl
         volume.SetEnabled(false);
         cashRegister = &root.AddComponent<CashRegister>();
         cashRegister->coll = volume;
+        scene.CreateObject("RegisterPoint", &root.transform())
+            .transform()
+            .SetLocalPosition(kRegisterPoint);
 
         engine::GameObject& counter = scene.CreateObject("Counter", &root.transform());
         counter.transform().SetLocalPosition(kCounterCenter);
@@ -120,6 +128,15 @@ CashRegister& BuildCashRegister(engine::Scene& scene, glm::vec3 position, int pl
         }
     });
     return *cashRegister;
+}
+
+engine::Transform& RegisterPoint(CashRegister& cashRegister) {
+    engine::Transform& root = cashRegister.transform();
+    for (std::size_t i = 0; i < root.childCount(); ++i) {
+        if (root.GetChild(i)->gameObject().name == "RegisterPoint")
+            return *root.GetChild(i);
+    }
+    return root;
 }
 
 }  // namespace shopfloor::shop

@@ -12,9 +12,11 @@ namespace shopfloor::shop {
 void RegisterCustomerTemplates(engine::Resources& resources);
 
 /// A cash register at `position`: a counter on its -z side, the register's
-/// volume (switched off until the register starts it) around `position`,
-/// which is the point customers walk to, and `places` queue places running
-/// from the counter toward +z, each facing the counter.
+/// volume (switched off until the register starts it), `places` queue places
+/// running from the counter toward +z, each facing the counter, and beside
+/// them the point customers walk to (`RegisterPoint`).
 CashRegister& BuildCashRegister(engine::Scene& scene, glm::vec3 position, int places);
+/// The point customers walk to for `cashRegister`.
+engine::Transform& RegisterPoint(CashRegister& cashRegister);
 
 }  // namespace shopfloor::shop

@@ -12,11 +12,12 @@ constexpr glm::vec3 kFloorSize{30, 0.2f, 40};
 constexpr glm::vec3 kPlayerStart{0, 0, -8};
 constexpr glm::vec3 kMoneyPile{9, 0, -10};
 constexpr glm::vec3 kStaffZone{-10, 0, -12};
-/// Customers come in and leave here, at the entrance.
-constexpr glm::vec3 kEntrance{0, 0, -19};
+/// Customers come in here, at the entrance, and leave a little beside it.
+constexpr glm::vec3 kEntrance{-1.5f, 0, -19};
+constexpr glm::vec3 kExit{2, 0, -19.5f};
 /// Where paying customers walk to; the queue runs back from it toward the desks.
 constexpr glm::vec3 kCashRegister{5.5f, 0, -12};
-constexpr int kQueuePlaces = 5;
+constexpr int kQueuePlaces = 8;
 constexpr float kPileZ = 14;
 constexpr float kDeskZ = 3;
 /// The desk row blocks the floor between these depths.
@@ -26,6 +27,9 @@ constexpr float kKindSpacing = 9;
 /// Free lanes through the desk row.
 constexpr float kAisles[] = {-4.5f, 4.5f};
 constexpr int kPileCapacity = 16;
+/// The floor's layer: customers' ground rays see nothing else, not the
+/// figures they brush past.
+constexpr int kFloorLayer = 1;
 
 /// Where the piles and desks of `kind` line up across the shop.
 inline float KindX(DeviceKind kind) {

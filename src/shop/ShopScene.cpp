@@ -80,6 +80,7 @@ void AddWall(engine::Scene& scene, const char* name, glm::vec3 center, glm::vec3
 
 void BuildRoom(engine::Scene& scene) {
     engine::GameObject& floor = Place(scene, "Floor", {0, -kFloorSize.y / 2, 0});
+    floor.layer = kFloorLayer;
     AddShape(floor, engine::MeshShape::Box, kFloorSize, {0, 0, 0}, kFloor);
     floor.AddComponent<physics::BoxCollider>(
         physics::BoxColliderSettings{{0, 0, 0}, kFloorSize, false});
@@ -291,7 +292,7 @@ void BuildShopScene(engine::Scene& scene) {
         gameManager.customerManager = spawner;
         // Progress rings float over the customers on the zone widgets' layer.
         gameManager.infoParent = zoneLayer.transform();
-        gameManager.leavepos = Place(scene, "Exit", kEntrance).transform();
+        gameManager.leavepos = Place(scene, "Exit", kExit).transform();
         spawner.curtomerPool = Place(scene, "Customers", kEntrance).transform();
         wallet.moneyText = *ui.moneyText;
         wallet.offsets = *cameraOffset;
@@ -308,7 +309,7 @@ void BuildShopScene(engine::Scene& scene) {
     for (WareHouse* pile : piles)
         pile->Init(pile->GetTypes());
     CashRegister& cashRegister = BuildCashRegister(scene, kCashRegister, kQueuePlaces);
-    GameManager::instance->cashregisterPos.emplace_back(cashRegister.transform());
+    GameManager::instance->cashregisterPos.emplace_back(RegisterPoint(cashRegister));
     for (auto [kind, price] : kDeskPrices) {
         BuildUnlockZone(scene, {KindX(kind), 0, kDeskZ}, KindName(kind) + "_desk", price,
                         DeskTemplate(kind));

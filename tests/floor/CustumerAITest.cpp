@@ -120,6 +120,23 @@ TEST_F(CustumerAITest, WaitingCustomerReservesANewlyStockedSlotWithinItsCheckRat
     testing_support::ExpectNear(AgentOf(ai).target, StandPoint(desk, 0), "walks to slot 0");
 }
 
+TEST_F(CustumerAITest, CustomerWaitingAtTheSlotThatGetsStockedBuysWhereItStands) {
+    Desk& desk = StockedDesk(1, 0);
+    CustumerAI& ai = NewCustomer({3, 0, -3});
+    StepSeconds(0.15f);
+    ASSERT_EQ(ai.curPutter.get(), desk.putters[0].get()) << "it waits at the only slot";
+    ASSERT_TRUE(StepUntil([&] { return !AgentOf(ai).move; }, 8));
+    ASSERT_LT(glm::distance(ai.transform().position(), StandPoint(desk, 0)), 0.1f);
+
+    desk.PutOnDesk(scene.CreateObject("Box"), true);
+    StepSeconds(kFly + kDt);
+    // Too close to walk there, so it starts buying on the spot and the slot is sold.
+    ASSERT_TRUE(StepUntil([&] { return ai.buying; }, 1.1f));
+    StepSeconds(ai.购买速度 + 0.1f);
+    EXPECT_EQ(ai.state, CustumerAI::State::gotopay);
+    EXPECT_EQ(desk.putters[0]->state, shopfloor::Putter::State::空);
+}
+
 TEST_F(CustumerAITest, BuyingRingFillsThenTheDeviceFliesOffAndTheHandbagIsInHand) {
     gameManager->cashregisterPos = {scene.CreateObject("RegisterPoint").transform()};
     gameManager->cashregisterPos[0]->SetPosition({-6, 0, -6});
