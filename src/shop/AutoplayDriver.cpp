@@ -63,11 +63,18 @@ Desk* AutoplayDriver::DeskOf(DeviceKind kind) const {
     return nullptr;
 }
 
-WareHouse* AutoplayDriver::PileOf(DeviceKind kind) const {
+void AutoplayDriver::Start() {
+    // The shop's piles stand from the start; look them up once, not every frame.
     for (engine::GameObject* object : scene().FindObjectsWithTag("WareHouse")) {
-        auto* pile = object->GetComponent<WareHouse>();
+        if (auto* pile = object->GetComponent<WareHouse>())
+            piles_.emplace_back(*pile);
+    }
+}
+
+WareHouse* AutoplayDriver::PileOf(DeviceKind kind) const {
+    for (const auto& pile : piles_) {
         if (pile && pile->type == kind)
-            return pile;
+            return pile.get();
     }
     return nullptr;
 }
@@ -98,7 +105,7 @@ void AutoplayDriver::Update() {
     if (!Finished())
         return;
     if (errand_ == Errand::Fetch) {
-        Start(Errand::Shelve, layout::DeskStand(kind_));
+        Begin(Errand::Shelve, layout::DeskStand(kind_));
     } else {
         errand_ = Errand::None;
     }
@@ -112,7 +119,7 @@ void AutoplayDriver::ChooseErrand() {
     if (GameManager::instance && !GameManager::instance->pile().empty()) {
         // Money is collected on stepping onto the pile, so step off it first.
         const glm::vec3 approach = layout::kMoneyPile - glm::vec3(3, 0, 0);
-        Start(Errand::Collect, approach);
+        Begin(Errand::Collect, approach);
         route_.push_back(layout::kMoneyPile);
         return;
     }
@@ -128,7 +135,7 @@ bool AutoplayDriver::ChooseStocking() {
         if (!desk || desk->Full())
             continue;
         kind_ = kind;
-        Start(Carried(kind) > 0 ? Errand::Shelve : Errand::Fetch,
+        Begin(Carried(kind) > 0 ? Errand::Shelve : Errand::Fetch,
               Carried(kind) > 0 ? layout::DeskStand(kind) : layout::PileStand(kind));
         return true;
     }
@@ -143,13 +150,13 @@ bool AutoplayDriver::ChooseUnlock() {
         if (DeskOf(kind))
             continue;
         kind_ = kind;
-        Start(Errand::Unlock, layout::DeskStand(kind));
+        Begin(Errand::Unlock, layout::DeskStand(kind));
         return true;
     }
     return false;
 }
 
-void AutoplayDriver::Start(Errand errand, glm::vec3 destination) {
+void AutoplayDriver::Begin(Errand errand, glm::vec3 destination) {
     errand_ = errand;
     standing_ = 0;
     route_ = Route(PlayerController::instance->transform().position(), destination);

@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/Component.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "floor/Device.h"
 
@@ -21,6 +22,7 @@ namespace shopfloor::shop {
 /// runs.
 class AutoplayDriver : public engine::Component {
 public:
+    void Start() override;
     void Update() override;
 
 private:
@@ -29,7 +31,7 @@ private:
     void ChooseErrand();
     bool ChooseStocking();
     bool ChooseUnlock();
-    void Start(Errand errand, glm::vec3 destination);
+    void Begin(Errand errand, glm::vec3 destination);
     /// Steers along the route; true once the figure stands at its end.
     bool Walk();
     /// Whether the errand at the destination is done (or has waited long enough).
@@ -42,6 +44,7 @@ private:
     Errand errand_ = Errand::None;
     DeviceKind kind_ = DeviceKind::iphone;
     std::vector<glm::vec3> route_;
+    std::vector<engine::Ref<WareHouse>> piles_;
     float standing_ = 0;
     int nextKind_ = 0;
 };
