@@ -32,8 +32,13 @@ void CustumerAI::Awake() {
     state = State::gotobuy;
     gameObject().name = "顾客_" + std::to_string(scene().random.Int(100, 998));
     agent = GetComponent<NavAgent>();
-    if (agent)
+    if (agent) {
         agent->maxSpeed = scene().random.Float(3.0f, 5.0f);
+        agent->onArrived = [self = engine::Ref<CustumerAI>(this)] {
+            if (self)
+                self->OnArrived();
+        };
+    }
     checkRate = checkRatecur = scene().random.Float(0.5f, 1.0f);
     anim = GetComponent<engine::Animator>();
     if (anim && agent)
@@ -54,6 +59,27 @@ void CustumerAI::OnDestroy() {
     // with its customer so that nothing refers to a removed customer.
     if (infoUI)
         scene().Destroy(*infoUI);
+}
+
+void CustumerAI::OnArrived() {
+    switch (state) {
+        case State::gotobuy:
+            LookAndBuythePhone();
+            break;
+        case State::gotopay:
+            if (linefirst)
+                PaythePhone();
+            break;
+        case State::goout:
+            LeaveTheShop();
+            break;
+    }
+}
+
+void CustumerAI::LeaveTheShop() {
+    if (CustomerManager::instance)
+        CustomerManager::instance->RemoveByDes(*this);
+    scene().Destroy(gameObject());
 }
 
 void CustumerAI::Init(CustomerManager& manager, const glm::vec3& /*intpos*/) {
@@ -184,6 +210,8 @@ void CustumerAI::LoadBack(bool buyload) {
     }
     paying = false;
     state = State::goout;
+    if (agent)
+        agent->widenWhenStuck = false;
     if (cashRegister)
         cashRegister->RemoveFromLine(*this);
     const engine::Transform* exit =

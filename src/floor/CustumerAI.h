@@ -18,6 +18,32 @@ class Waiting;
 /// A customer's behaviour: it reserves a stocked slot, buys while its ring
 /// fills, walks to the nearest register, queues, pays while the ring fills
 /// again and leaves by the shop's exit.
+///
+/// Its whole life is this table; the other components only report events
+/// (NavAgent: an arrival, Waiting: a full ring, CashRegister: a place given
+/// or moved up) and the customer decides what follows.
+///
+// clang-format off
+/// | state   | event             | reported by  | when                       | then                                      | next    |
+/// |---------|-------------------|--------------|----------------------------|-------------------------------------------|---------|
+/// | —       | Init              | spawner      |                            | first look 0.1 s later                    | gotobuy |
+/// | gotobuy | first look        | CustumerAI   | a stocked slot on the desk | reserve it, walk to its stand point (1)   | gotobuy |
+/// | gotobuy | first look        | CustumerAI   | else an empty slot there   | walk to it and wait                       | gotobuy |
+/// | gotobuy | every `checkRate` | CustumerAI   | no reserved slot yet       | as the first look, stocked slots only     | gotobuy |
+/// | gotobuy | arrival           | NavAgent     | slot reserved, not buying  | buying ring                               | gotobuy |
+/// | gotobuy | ring full         | Waiting      | buying                     | take the device, walk to nearest register | gotopay |
+/// | gotopay | enters a register | CashRegister | not taken by one yet       | walk to the place it gives                | gotopay |
+/// | gotopay | moved up          | CashRegister | queued                     | walk to the new place                     | gotopay |
+/// | gotopay | arrival           | NavAgent     | at place 0, not paying     | money thrown, paying ring                 | gotopay |
+/// | gotopay | ring full         | Waiting      | paying                     | leave the queue, walk to the exit         | goout   |
+/// | goout   | arrival           | NavAgent     |                            | dropped by the spawner, removed           | —       |
+// clang-format on
+///
+/// (1) A customer already standing there buys at once: a walk that short is
+/// no walk, so no arrival would come.
+///
+/// A leaving customer does not widen its arrival threshold: it must reach the
+/// exit itself.
 class CustumerAI : public engine::Component {
 public:
     enum class State { gotobuy = 0, gotopay = 1, goout = 2 };
@@ -73,6 +99,10 @@ public:
     void MoveOrStop();
 
 private:
+    /// The agent arrived: what that means depends on the state (the table above).
+    void OnArrived();
+    /// Arrival at the exit: gone from the spawner's list and the scene.
+    void LeaveTheShop();
     void CheckItTagert();
     /// Walks to the stand point of `slot`, facing the slot.
     void GoToSlot(const Putter& slot);

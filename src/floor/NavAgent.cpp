@@ -11,8 +11,6 @@
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "engine/Tween.h"
-#include "floor/CustomerManager.h"
-#include "floor/CustumerAI.h"
 #include "nav/NavMeshSystem.h"
 
 namespace shopfloor {
@@ -39,7 +37,6 @@ float LineCircleFactor(const glm::vec2& center, const glm::vec2& a, const glm::v
 void NavAgent::Awake() {
     curstopSpeed = stopspeed;
     controller_ = GetComponent<nav::AvoidanceAgent>();
-    custumerAI = GetComponent<CustumerAI>();
     if (!controller_) {
         engine::Log::Warning("NAV: {} has no avoidance agent and cannot walk", gameObject().name);
     }
@@ -142,8 +139,7 @@ void NavAgent::Update() {
     }
 
     const glm::vec3 steer = pos + engine::math::Normalized(waypoint - pos) * remaining;
-    const bool leaving = custumerAI && custumerAI->state == CustumerAI::State::goout;
-    if (!leaving) {
+    if (widenWhenStuck) {
         keeptime += dt;
         if (keeptime > 1) {
             keeptime = 0;
@@ -167,23 +163,8 @@ void NavAgent::Arrive() {
     keeptime = 0;
     scene().System<engine::TweenSystem>().LookAt(gameObject(), needlook, 0.2f);
     curstopSpeed = stopspeed;
-    CustumerAI* ai = custumerAI.get();
-    if (!ai)
-        return;
-    switch (ai->state) {
-        case CustumerAI::State::gotobuy:
-            ai->LookAndBuythePhone();
-            break;
-        case CustumerAI::State::gotopay:
-            if (ai->linefirst)
-                ai->PaythePhone();
-            break;
-        case CustumerAI::State::goout:
-            if (CustomerManager::instance)
-                CustomerManager::instance->RemoveByDes(*ai);
-            scene().Destroy(gameObject());
-            break;
-    }
+    if (onArrived)
+        onArrived();
 }
 
 void NavAgent::TurnToward(const glm::vec3& delta, float dt) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -11,13 +12,13 @@
 
 namespace shopfloor {
 
-class CustumerAI;
-
-/// A customer's walking: it asks the path search for a path to its target,
-/// steers along it through the avoidance controller on the same object,
-/// keeps the customer on the ground, and on arrival turns it toward the look
-/// point and calls the customer back; a leaving customer is removed instead.
-/// A customer that others block counts as arrived after a few seconds.
+/// A walker's legs (a customer's, a staff member's): it asks the path search
+/// for a path to its target, steers along it through the avoidance controller
+/// on the same object, keeps the walker on the ground, and on arrival turns it
+/// toward the look point and reports the arrival through `onArrived`. What an
+/// arrival means is the walker's business, not the agent's. A walker that
+/// others block counts as arrived after a few seconds, unless it has switched
+/// `widenWhenStuck` off.
 class NavAgent : public engine::Component {
 public:
     /// Base interval of the periodic path refresh, seconds.
@@ -44,9 +45,14 @@ public:
     float keeptime = 0;
     /// Base arrival threshold, a speed.
     float stopspeed = 0.2f;
-    /// Current arrival threshold; grows while the customer is stuck.
+    /// Current arrival threshold; grows while the walker is stuck.
     float curstopSpeed = 0.2f;
-    engine::Ref<CustumerAI> custumerAI;
+    /// Whether little progress widens the arrival threshold: a walker that
+    /// must reach the very spot (a leaving customer at the exit) turns it off.
+    bool widenWhenStuck = true;
+    /// Called once per arrival, after the path is dropped and the look turn
+    /// has started; the walker may give a new target or remove itself here.
+    std::function<void()> onArrived;
     /// Where the last stuck check found the customer moving.
     glm::vec3 lastcheckpos{0};
 

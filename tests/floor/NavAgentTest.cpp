@@ -48,7 +48,17 @@ TEST_F(NavAgentTest, BeforeItsFirstTargetTheAgentAsksForNothingAndStands) {
 }
 
 TEST_F(NavAgentTest, WalksToItsTargetArrivesWithinTheBaseThresholdAndFacesTheLookPoint) {
-    NavAgent& agent = Walker({-4, 0, 0});
+    // A bare walker, as a staff member is: the arrival is only reported.
+    engine::GameObject& walker = scene.CreateObject("Walker");
+    walker.transform().SetPosition({-4, 0, 0});
+    walker.AddComponent<nav::AvoidanceAgent>();
+    NavAgent& agent = walker.AddComponent<NavAgent>();
+    agent.maxSpeed = 4;
+    int arrivals = 0;
+    agent.onArrived = [&] {
+        ++arrivals;
+        EXPECT_FALSE(agent.hasPath()) << "the path is dropped before the report";
+    };
     agent.SetTarget({4, 0, 2}, {4, 0, 10});
     EXPECT_EQ(Pending(), 1u);
     bool walked = false;
@@ -62,7 +72,9 @@ TEST_F(NavAgentTest, WalksToItsTargetArrivesWithinTheBaseThresholdAndFacesTheLoo
     // slowdownDistance × stopspeed / maxSpeed.
     EXPECT_LE(Level(agent.transform().position(), {4, 0, 2}), 1 * 0.2f / 4 + 0.01f);
     EXPECT_NEAR(agent.transform().position().y, 0, 1e-3f);
+    EXPECT_EQ(arrivals, 1);
     StepSeconds(0.3f);
+    EXPECT_EQ(arrivals, 1) << "reported once";
     EXPECT_FALSE(agent.move);
     const glm::vec3 forward = agent.transform().forward();
     EXPECT_NEAR(forward.z, 1, 0.01f);
@@ -154,8 +166,11 @@ TEST_F(NavAgentTest, BlockedCustomerCountsAsArrivedOnceTheThresholdReachesItsSpe
 
 TEST_F(NavAgentTest, LeavingCustomerNeverWidensItsThreshold) {
     CustumerAI& leaving = NewCustomer({0, 0, 0}, false);
-    leaving.state = CustumerAI::State::goout;
+    leaving.state = CustumerAI::State::gotopay;
+    leaving.LoadBack(false);
+    ASSERT_EQ(leaving.state, CustumerAI::State::goout);
     NavAgent& agent = AgentOf(leaving);
+    EXPECT_FALSE(agent.widenWhenStuck);
     agent.gameObject().AddComponent<Pin>();
     agent.SetTarget({0, 0, 8}, {0, 0, 9});
     StepSeconds(15);
@@ -173,8 +188,10 @@ TEST_F(NavAgentTest, LeavingCustomerIsRemovedAtTheExitWithItsRingAndDroppedFromT
     engine::Ref<engine::GameObject> ring = leaving.infoUI;
     ASSERT_TRUE(ring);
     StepSeconds(0.2f);
-    leaving.state = CustumerAI::State::goout;
-    leaving.SetTarget(kExit, {0, 0, -20});
+    // Paid: off to the exit.
+    leaving.state = CustumerAI::State::gotopay;
+    leaving.LoadBack(false);
+    testing_support::ExpectNear(AgentOf(leaving).target, kExit, "walks to the exit");
     const float maxSpeed = AgentOf(leaving).maxSpeed;
     glm::vec3 lastSeen{0};
     ASSERT_TRUE(StepUntil(
