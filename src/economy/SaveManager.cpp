@@ -20,6 +20,8 @@ const std::array<std::string, 9> SaveManager::symbol = {"",   "K",  "M",  "B", "
 namespace {
 
 constexpr const char* kMoney = "Money";
+// Staff levels and the number hired stop here: the panel shows "-Max-".
+constexpr int kTopLevel = 5;
 
 // Whole-number conversion as the short-number format needs it: floor, held
 // inside the 32-bit range.
@@ -42,7 +44,7 @@ std::string GeneralFloat(float value) {
 }
 
 std::string LevelText(int level, const std::string& below) {
-    return level < 5 ? below : "-Max-";
+    return level < kTopLevel ? below : "-Max-";
 }
 
 }  // namespace
@@ -118,6 +120,9 @@ float SaveManager::Round(float value, int digits) {
 }
 
 bool SaveManager::Buy(std::int64_t cashbase, const char* key) {
+    // A level the panel shows as "-Max-" is not for sale.
+    if (engine::Prefs::GetInt(key) >= kTopLevel)
+        return false;
     const std::int64_t price = SaturatingMultiply(cashbase, engine::Prefs::GetInt(key) + 1LL);
     if (MyMoney() < price)
         return false;

@@ -61,7 +61,8 @@ public:
     void UpdateAllHelpers() {}
 
 private:
-    /// Pays `cashbase` × (level under `key` + 1) and reports whether it could.
+    /// Pays `cashbase` × (level under `key` + 1) and reports whether it could;
+    /// a level at the top is never sold.
     bool Buy(std::int64_t cashbase, const char* key);
     void RaiseLevel(const char* key);
     void SpawnHelper();

@@ -118,7 +118,7 @@ engine::Ref<engine::GameObject>& Desk::ModelOf(int slot) {
 
 void Desk::ThrowAnim(engine::GameObject& device, const glm::vec3& ta) {
     auto& tweens = scene().System<engine::TweenSystem>();
-    tweens.Scale(device, type == Type::ipad ? 0.08f : 0.8f, 2 * flyspeed);
+    tweens.Scale(device, KindRow(type).flightScale, 2 * flyspeed);
     const glm::vec3 p1 = device.transform().position();
     engine::Transform* flying = &device.transform();
     // The tween is bound to the device, so it never runs once the device is gone.

@@ -3,15 +3,15 @@
 namespace shopfloor {
 
 std::string KindName(DeviceKind kind) {
-    switch (kind) {
-        case DeviceKind::iphone:
-            return "iphone";
-        case DeviceKind::ipad:
-            return "ipad";
-        case DeviceKind::mac:
-            return "mac";
+    return std::string(KindRow(kind).name);
+}
+
+std::optional<DeviceKind> KindFromName(std::string_view name) {
+    for (const DeviceKindRow& row : kDeviceKinds) {
+        if (row.name == name)
+            return row.kind;
     }
-    return "";
+    return std::nullopt;
 }
 
 }  // namespace shopfloor

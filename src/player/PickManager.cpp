@@ -127,7 +127,8 @@ void PickManager::PutOne() {
     currentCount -= 1;
     if (currentCount <= 0)
         hold = false;
-    MultiHaptic::HapTic(2);
+    if (haptic)
+        MultiHaptic::HapTic(2);
 }
 
 void PickManager::FlyToHand(engine::GameObject* itm, const std::string& types) {
@@ -136,13 +137,15 @@ void PickManager::FlyToHand(engine::GameObject* itm, const std::string& types) {
     itm->transform().SetParent(handpos.get(), true);
     auto& tweens = scene().System<engine::TweenSystem>();
     tweens.LocalRotate(*itm, {0, scene().random.Float(-10, 10), 0}, pickspeed);
-    tweens.Scale(*itm, types == "mac" ? 0.22f : 0.26f, pickspeed);
+    const std::optional<DeviceKind> kind = KindFromName(types);
+    tweens.Scale(*itm, KindRow(kind.value_or(DeviceKind::iphone)).handScale, pickspeed);
     engine::TweenHandle flight =
         tweens.LocalMove(*itm, {0, static_cast<float>(currentCount) * kStackStep, 0}, pickspeed);
     SetStackIndex(*itm, currentCount);
     hold = true;
     currentCount += 1;
-    MultiHaptic::HapTic(2);
+    if (haptic)
+        MultiHaptic::HapTic(2);
     alldevlist.emplace_back(itm);
     handFlights_.push_back(flight);
     if (auto* list = GetListByTypeStr(types))
@@ -168,12 +171,17 @@ int PickManager::GetCountByTyprStr(const std::string& typestr) {
 
 std::vector<engine::Ref<engine::GameObject>>* PickManager::GetListByTypeStr(
     const std::string& typestr) {
-    if (typestr == "iphone")
-        return &iphones;
-    if (typestr == "ipad")
-        return &ipads;
-    if (typestr == "mac")
-        return &macs;
+    const std::optional<DeviceKind> kind = KindFromName(typestr);
+    if (!kind)
+        return nullptr;
+    switch (*kind) {
+        case DeviceKind::iphone:
+            return &iphones;
+        case DeviceKind::ipad:
+            return &ipads;
+        case DeviceKind::mac:
+            return &macs;
+    }
     return nullptr;
 }
 

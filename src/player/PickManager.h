@@ -54,6 +54,9 @@ public:
     engine::Ref<GameManager> gameManager;
     engine::Ref<engine::GameObject> hrPanel;
     engine::Prefab moneyTemplate;
+    /// The phone vibrates at every box taken or put: the player's figure
+    /// does; a staff member's hands, carrying with the same steps, do not.
+    bool haptic = true;
 
     void Awake() override;
     void Update() override;

@@ -21,7 +21,6 @@ namespace {
 constexpr float kArrived = 0.3f;
 // Standing longer than this at a pile or desk means it has nothing more to give.
 constexpr float kPatience = 6;
-constexpr DeviceKind kKinds[] = {DeviceKind::iphone, DeviceKind::ipad, DeviceKind::mac};
 
 bool InDeskRow(float z) {
     return z > layout::kDeskRowNear && z < layout::kDeskRowFar;
@@ -128,9 +127,9 @@ void AutoplayDriver::ChooseErrand() {
 }
 
 bool AutoplayDriver::ChooseStocking() {
-    for (int tries = 0; tries < 3; ++tries) {
-        const DeviceKind kind = kKinds[nextKind_];
-        nextKind_ = (nextKind_ + 1) % 3;
+    for (std::size_t tries = 0; tries < kDeviceKinds.size(); ++tries) {
+        const DeviceKind kind = kDeviceKinds[nextKind_].kind;
+        nextKind_ = (nextKind_ + 1) % static_cast<int>(kDeviceKinds.size());
         Desk* desk = DeskOf(kind);
         if (!desk || desk->Full())
             continue;
@@ -146,7 +145,8 @@ bool AutoplayDriver::ChooseUnlock() {
     // Desks are bought in order, while the wallet holds anything.
     if (!SaveManager::instance || !SaveManager::instance->HaveMoney())
         return false;
-    for (DeviceKind kind : kKinds) {
+    for (const DeviceKindRow& row : kDeviceKinds) {
+        const DeviceKind kind = row.kind;
         if (DeskOf(kind))
             continue;
         kind_ = kind;

@@ -278,9 +278,8 @@ void BuildShopScene(engine::Scene& scene) {
         engine::GameObject& moneyPile = BuildMoneyPile(scene);
         BuildStaffZone(scene);
         engine::GameObject& cashPool = scene.CreateObject("CashPool");
-        for (DeviceKind kind : {DeviceKind::iphone, DeviceKind::ipad, DeviceKind::mac}) {
-            piles.push_back(&BuildPile(scene, kind));
-        }
+        for (const DeviceKindRow& row : kDeviceKinds)
+            piles.push_back(&BuildPile(scene, row.kind));
 
         gameManager.moneyTemplate = MoneyBundle();
         gameManager.mopos = moneyPile.transform();

@@ -118,17 +118,40 @@ TEST_F(StaffPanelTest, ShortOfMoneyNothingHappens) {
     EXPECT_TRUE(haptics.vibrations.empty());
 }
 
-TEST_F(StaffPanelTest, LevelUpsPayAndGoOnPastFive) {
+TEST_F(StaffPanelTest, LevelUpsPayUpToTheTopLevel) {
     StartWith("100000");
-    prefs.SetInt("helperspeed", 5);
+    prefs.SetInt("helperspeed", 4);
     wallet->HR_点击升级速度();
     wallet->HR_点击升级搬运();
-    EXPECT_EQ(prefs.GetInt("helperspeed"), 6);
+    EXPECT_EQ(prefs.GetInt("helperspeed"), 5);
     EXPECT_EQ(prefs.GetInt("helpercarry"), 2);
-    EXPECT_EQ(wallet->MyMoney(), 100000 - 2100 - 1500);
+    EXPECT_EQ(wallet->MyMoney(), 100000 - 1750 - 1500);
     EXPECT_EQ(speed->text, "-Max-");
     EXPECT_EQ(carry->text, "Level 2");
     EXPECT_TRUE(staff.empty()) << "level-ups hire nobody";
+}
+
+TEST_F(StaffPanelTest, PurchasesAtMaxDoNothingAndCostNothing) {
+    struct Case {
+        const char* key;
+        int level;
+        void (*buy)(shopfloor::SaveManager&);
+    };
+    const Case cases[] = {
+        {"helpernum", 5, [](shopfloor::SaveManager& w) { w.HR_点击雇佣(); }},
+        {"helperspeed", 5, [](shopfloor::SaveManager& w) { w.HR_点击升级速度(); }},
+        {"helpercarry", 5, [](shopfloor::SaveManager& w) { w.HR_点击升级搬运(); }},
+        {"helperspeed", 9, [](shopfloor::SaveManager& w) { w.HR_点击升级速度(); }},
+    };
+    StartWith("100000");
+    for (const Case& c : cases) {
+        prefs.SetInt(c.key, c.level);
+        c.buy(*wallet);
+        EXPECT_EQ(prefs.GetInt(c.key), c.level) << c.key;
+        EXPECT_EQ(wallet->MyMoney(), 100000) << c.key;
+    }
+    EXPECT_TRUE(staff.empty());
+    EXPECT_TRUE(haptics.vibrations.empty());
 }
 
 TEST_F(StaffPanelTest, MissingSpeedLevelShowsLevelZero) {
