@@ -57,10 +57,16 @@ if(SHOPFLOOR_BUILD_BENCH)
   shopfloor_require(benchmark_FOUND "Google Benchmark" libbenchmark-dev)
 endif()
 
-# A library from every *.cpp of a source folder.
+# A library from every *.cpp of a source folder; a folder without sources yet
+# is an interface library, so whatever links it still gets what it passes on.
 function(shopfloor_folder_library target folder)
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
-  add_library(${target} STATIC ${sources} ${folder}/CMakeLists.txt)
+  if(NOT sources)
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    return()
+  endif()
+  add_library(${target} STATIC ${sources})
   set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
   shopfloor_target_defaults(${target})
 endfunction()
