@@ -284,10 +284,18 @@ glm::vec3 AvoidanceSolver::Avoid(const Agent& agent) {
         const Agent& other = *agent.neighbours[static_cast<std::size_t>(k)];
         avoidance_->addCircle(&other.position.x, other.radius, &other.velocity.x, &other.desired.x);
     }
+    const glm::vec3 target = component.target();
     for (int k = 0; k < agent.boundary.getSegmentCount(); ++k) {
         const float* segment = agent.boundary.getSegment(k);
         // A wall the agent stands behind cannot be walked into.
         if (dtTriArea2D(&agent.position.x, segment, segment + 3) < 0.0f)
+            continue;
+        // The mesh already keeps the agent's centre a radius from every wall,
+        // so a target at the mesh's edge lies right on such a segment: keeping
+        // clear of it there would stop the agent short of its target for good.
+        float along = 0;
+        if (dtDistancePtSegSqr2D(&target.x, segment, segment + 3, along) <
+            agent.radius * agent.radius)
             continue;
         avoidance_->addSegment(segment, segment + 3);
     }

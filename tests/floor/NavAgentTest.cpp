@@ -4,7 +4,11 @@
 
 #include <glm/geometric.hpp>
 
+#include <utility>
+#include <vector>
+
 #include "CustomerPieces.h"
+#include "nav/NavObstacle.h"
 
 namespace {
 
@@ -79,6 +83,61 @@ TEST_F(NavAgentTest, WalksToItsTargetArrivesWithinTheBaseThresholdAndFacesTheLoo
     const glm::vec3 forward = agent.transform().forward();
     EXPECT_NEAR(forward.z, 1, 0.01f);
     EXPECT_NEAR(agent.curstopSpeed, agent.stopspeed, 1e-6f);
+}
+
+TEST_F(NavAgentTest, TargetBesideAWallAnEdgeOrBetweenObstaclesIsReachedInTheTimeTheWalkTakes) {
+    // Obstacles are grown by the agent radius (0.4), so each target lies at
+    // or just past the end of the walkable floor: the path ends at its
+    // reachable spot, and the walker must get there by walking, not by
+    // widening its threshold.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<glm::vec3, glm::vec3>> boxes;  // centre, size
+        glm::vec3 from;
+        glm::vec3 target;
+    };
+    const Case cases[] = {
+        {"a wall face 0.3 away", {{{0, 1.5f, 6}, {8, 3, 0.4f}}}, {0, 0, 0}, {0, 0, 5.5f}},
+        {"a wall corner",
+         {{{3, 1.5f, 6}, {4, 3, 0.4f}}, {{5, 1.5f, 3}, {0.4f, 3, 6}}},
+         {0, 0, 0},
+         {4.5f, 0, 5.5f}},
+        {"the floor's edge", {}, {0, 0, -12}, {3, 0, -19.6f}},
+        {"past the floor's edge", {}, {0, 0, -12}, {-3, 0, -19.8f}},
+        {"a gap between two obstacles",
+         {{{-1.4f, 0.5f, 6}, {1.6f, 1, 1.6f}}, {{1.4f, 0.5f, 6}, {1.6f, 1, 1.6f}}},
+         {0, 0, 0},
+         {0, 0, 6}},
+        {"in front of a counter", {{{8, 0.5f, -1.5f}, {2.6f, 1, 0.8f}}}, {8, 0, 6}, {8, 0, -0.6f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<engine::GameObject*> placed;
+        for (const auto& [centre, size] : c.boxes) {
+            engine::GameObject& box = scene.CreateObject("Obstacle");
+            box.transform().SetPosition(centre);
+            box.AddComponent<nav::NavObstacle>().size = size;
+            placed.push_back(&box);
+        }
+        StepFrames(2);
+        NavAgent& agent = Walker(c.from);
+        agent.widenWhenStuck = false;
+        int arrivals = 0;
+        agent.onArrived = [&] { ++arrivals; };
+        agent.SetTarget(c.target, c.target + glm::vec3(0, 0, 1));
+        const float walk = Level(c.from, c.target) / agent.maxSpeed;
+        EXPECT_TRUE(StepUntil([&] { return arrivals > 0; }, walk + 1.0f))
+            << "stopped " << Level(agent.transform().position(), c.target) << " from the target";
+        const auto reachable = scene.System<nav::NavMeshSystem>().NearestPoint(c.target);
+        ASSERT_TRUE(reachable);
+        EXPECT_LT(Level(agent.transform().position(), *reachable), 0.1f);
+        EXPECT_LT(Level(agent.transform().position(), c.target), 0.4f);
+        EXPECT_EQ(arrivals, 1);
+        scene.Destroy(agent.gameObject());
+        for (engine::GameObject* box : placed)
+            scene.Destroy(*box);
+        StepFrames(2);
+    }
 }
 
 TEST_F(NavAgentTest, WalkingAgentRefreshesItsPathEveryHalfToOneAndAHalfRepathRates) {

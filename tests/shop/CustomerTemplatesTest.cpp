@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <glm/geometric.hpp>
+
 #include "SceneFixture.h"
 #include "economy/GameManager.h"
 #include "engine/Animator.h"
@@ -23,7 +25,12 @@ using shopfloor::CashRegister;
 using shopfloor::CustumerAI;
 
 constexpr glm::vec3 kRegister{4, 0, -4};
-constexpr glm::vec3 kExit{0, 0, -12};
+// Just past the floor's walkable edge, as the shop's own exit is.
+constexpr glm::vec3 kExit{0, 0, -14.7f};
+
+float Level(const glm::vec3& a, const glm::vec3& b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
 
 /// A floor, the manager with one register point and an exit, the spawner and
 /// the customer templates, with one register built by the shop's builder.
@@ -105,15 +112,31 @@ TEST_F(CustomerTemplatesTest, CustomerWalkingToTheRegisterPointQueuesPaysAndLeav
         ai.state = CustumerAI::State::gotopay;
         ai.SetTarget(gameManager->GetNearCashRegPos(from), from);
         engine::Ref<CustumerAI> customer(ai);
+        const float speed = customer->agent->maxSpeed;
         const double end = scene.time.timeExact + 20;
+        while (customer && !customer->inline_ && scene.time.timeExact < end)
+            StepFrames(1);
+        ASSERT_TRUE(customer && customer->inline_);
+        // From the volume to the first place, then from there to the exit:
+        // each in the time the walk takes, not by waiting out the stuck rule.
+        const double taken = scene.time.timeExact;
+        const glm::vec3 place = cashRegister->linepos[0]->position();
+        const float toPlace = Level(customer->transform().position(), place) / speed;
         while (customer && !customer->paying && scene.time.timeExact < end)
             StepFrames(1);
         ASSERT_TRUE(customer && customer->paying);
+        EXPECT_LT(scene.time.timeExact - taken, 1.5 * toPlace + 1.0);
         EXPECT_EQ(customer->cashRegister.get(), cashRegister);
         EXPECT_TRUE(customer->linefirst);
+        while (customer && customer->state != CustumerAI::State::goout &&
+               scene.time.timeExact < end)
+            StepFrames(1);
+        const double paid = scene.time.timeExact;
+        const float toExit = Level(place, kExit) / speed;
         while (customer && scene.time.timeExact < end)
             StepFrames(1);
         EXPECT_FALSE(customer) << "removed at the exit";
+        EXPECT_LT(scene.time.timeExact - paid, 1.5 * toExit + 1.0);
         EXPECT_TRUE(cashRegister->custumerAIs.empty());
         EXPECT_TRUE(spawner->custumerAIs.empty());
     }
