@@ -69,7 +69,7 @@ bool CustomerManager::CanSpawnGoOn() const {
     const auto idle = std::count_if(custumerAIs.begin(), custumerAIs.end(), [](const auto& ai) {
         return ai && ai->state == CustumerAI::State::gotobuy && !ai->haveitmtarget;
     });
-    return idle < 4;
+    return idle < idleCap;
 }
 
 void CustomerManager::RemoveByDes(const CustumerAI& aI) {

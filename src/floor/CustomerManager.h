@@ -34,6 +34,9 @@ public:
     float tt = 1.5f;
     /// Seconds left until the next spawn attempt.
     float curtt = 0;
+    /// Spawning holds back while this many customers wait without a stocked
+    /// slot to go to. The game keeps 4; only the crowd benchmark raises it.
+    int idleCap = 4;
 
     void Awake() override;
     void Update() override;
@@ -50,7 +53,7 @@ public:
 private:
     void SpawnCustomersAuto();
     void SpawnOneCustomer();
-    /// Fewer than four customers wait without a stocked slot to go to.
+    /// Fewer than `idleCap` customers wait without a stocked slot to go to.
     bool CanSpawnGoOn() const;
     float NextInterval();
     Desk* RandomDesk();

@@ -176,10 +176,17 @@ void NavAgent::TurnToward(const glm::vec3& delta, float dt) {
     transform().SetRotation(glm::slerp(transform().rotation(), toward, std::min(5 * dt, 1.0f)));
 }
 
-void NavAgent::StickToGround(glm::vec3& pos) const {
+void NavAgent::StickToGround(glm::vec3& pos) {
+    // The ground hardly changes over a few steps: a customer casts its ray
+    // again only once it has walked a little way from the last one, and
+    // keeps the height that ray found until then.
+    constexpr float kGroundRayStep = 0.2f;
+    if (groundRayAt_ && PlaneDistance(pos, *groundRayAt_) < kGroundRayStep)
+        return;
     const physics::PhysicsWorld* world = scene().FindSystem<physics::PhysicsWorld>();
     if (!world)
         return;
+    groundRayAt_ = pos;
     if (const auto hit = world->Raycast(pos + glm::vec3(0, 1, 0), {0, -1, 0}, 2, groundMask))
         pos.y = hit->point.y;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -73,13 +74,15 @@ private:
     void SkipPassedPoints(const glm::vec3& start);
     void Arrive();
     void TurnToward(const glm::vec3& delta, float dt);
-    void StickToGround(glm::vec3& pos) const;
+    void StickToGround(glm::vec3& pos);
     float PlaneDistance(const glm::vec3& a, const glm::vec3& b) const;
 
     engine::Ref<nav::AvoidanceAgent> controller_;
     std::vector<glm::vec3> path_;
     bool targetSet_ = false;
     float nextRepathTime_ = 0;
+    // Where the last ground ray was cast from; none cast yet.
+    std::optional<glm::vec3> groundRayAt_;
 };
 
 }  // namespace shopfloor

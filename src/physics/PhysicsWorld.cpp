@@ -4,6 +4,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <tuple>
 
@@ -50,9 +51,13 @@ const ColliderRecord* RecordOfProxy(const btBroadphaseProxy* proxy) {
     return RecordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
 }
 
+/// For each layer, the layers its colliders make trigger contacts with.
+using LayerContacts = std::array<LayerMask, 32>;
+
 /// Whether two colliders raise trigger events while they overlap.
-bool MayTouch(const ColliderRecord& a, const ColliderRecord& b) {
-    return (a.trigger || b.trigger) && (a.body != nullptr || b.body != nullptr) && a.body != b.body;
+bool MayTouch(const ColliderRecord& a, const ColliderRecord& b, const LayerContacts& layers) {
+    return (a.trigger || b.trigger) && (a.body != nullptr || b.body != nullptr) &&
+           a.body != b.body && (layers[static_cast<std::size_t>(a.layer)] & LayerBit(b.layer)) != 0;
 }
 
 /// Whether the shapes of two colliders overlap (touching is not enough).
@@ -71,12 +76,13 @@ bool ShapesOverlap(const btCollisionObject& a, const btCollisionObject& b) {
 
 /// Every collider whose shape overlaps one trigger's and that makes events with it.
 struct TriggerQuery : btBroadphaseAabbCallback {
-    TriggerQuery(const ColliderRecord& trigger, std::vector<Contact>& contacts)
-        : trigger(trigger), contacts(contacts) {}
+    TriggerQuery(const ColliderRecord& trigger, const LayerContacts& layers,
+                 std::vector<Contact>& contacts)
+        : trigger(trigger), layers(layers), contacts(contacts) {}
 
     bool process(const btBroadphaseProxy* proxy) override {
         const ColliderRecord* other = RecordOfProxy(proxy);
-        if (!other || other == &trigger || !other->live || !MayTouch(trigger, *other))
+        if (!other || other == &trigger || !other->live || !MayTouch(trigger, *other, layers))
             return true;
         // Two triggers find each other: the earlier one keeps the pair.
         if (other->trigger && other->order < trigger.order)
@@ -100,6 +106,7 @@ struct TriggerQuery : btBroadphaseAabbCallback {
     }
 
     const ColliderRecord& trigger;
+    const LayerContacts& layers;
     std::vector<Contact>& contacts;
 };
 
@@ -201,6 +208,12 @@ std::unique_ptr<btConvexShape> MakeShape(const ShapeDesc& scaled) {
     return std::make_unique<btBoxShape>(ToBullet(scaled.size * 0.5f));
 }
 
+/// The collider's object's layer; one outside 0–31 counts as layer 0.
+int LayerOf(const PhysicsCollider& collider) {
+    const int layer = collider.gameObject().layer;
+    return layer >= 0 && layer < 32 ? layer : 0;
+}
+
 bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
     return a.kind == b.kind && a.size == b.size;
 }
@@ -267,6 +280,13 @@ struct PhysicsWorld::Impl {
 
     TriggerTracker triggers;
     std::vector<Contact> contacts;
+    LayerContacts layerContacts = Every();
+
+    static LayerContacts Every() {
+        LayerContacts every;
+        every.fill(kAllLayers);
+        return every;
+    }
 };
 
 ColliderRecord* PhysicsWorld::Impl::FindCollider(std::uint64_t order) {
@@ -346,6 +366,7 @@ void PhysicsWorld::Impl::Place(ColliderRecord& record, bool force) {
         record.trigger = collider.isTrigger;
         listsDirty = true;
     }
+    record.layer = LayerOf(collider);
 }
 
 void PhysicsWorld::Impl::RebuildBodyLists() {
@@ -392,7 +413,10 @@ void PhysicsWorld::Impl::CollectContacts() {
         if (!record->live || !record->trigger)
             continue;
         const btBroadphaseProxy& proxy = *record->object->getBroadphaseHandle();
-        TriggerQuery query(*record, contacts);
+        // A layer that meets no layer at all needs no query.
+        if (layerContacts[static_cast<std::size_t>(record->layer)] == 0)
+            continue;
+        TriggerQuery query(*record, layerContacts, contacts);
         broadphase.aabbTest(proxy.m_aabbMin, proxy.m_aabbMax, query);
     }
     std::sort(contacts.begin(), contacts.end(), [](const Contact& x, const Contact& y) {
@@ -430,6 +454,19 @@ void PhysicsWorld::FixedStep(float dt) {
     w.MoveBodies(dt, gravity);
     w.CollectContacts();
     w.triggers.Step(w.contacts);
+}
+
+void PhysicsWorld::IgnoreLayerContacts(int a, int b, bool ignore) {
+    if (LayerBit(a) == 0 || LayerBit(b) == 0) {
+        engine::Log::Warning("PHYSICS: no layers {} and {} to set contacts for; nothing changed", a,
+                             b);
+        return;
+    }
+    LayerContacts& layers = impl_->layerContacts;
+    auto& ofA = layers[static_cast<std::size_t>(a)];
+    auto& ofB = layers[static_cast<std::size_t>(b)];
+    ofA = ignore ? ofA & ~LayerBit(b) : ofA | LayerBit(b);
+    ofB = ignore ? ofB & ~LayerBit(a) : ofB | LayerBit(a);
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
@@ -475,6 +512,7 @@ void PhysicsWorld::SetColliderLive(PhysicsCollider& collider, bool live) {
     if (live) {
         w.Place(*record, true);
         record->trigger = collider.isTrigger;
+        record->layer = LayerOf(collider);
         record->body = w.ResolveBody(*record);
         record->live = true;
         w.world.addCollisionObject(record->object.get());

@@ -52,7 +52,10 @@ struct RaycastHit {
 /// the call. Within a step the pairs come in the creation order of their
 /// colliders (earlier collider first), and within a pair the earlier
 /// collider's side is told first. A scene being torn down still sends the
-/// Exit events of its contacts, to objects not yet destroyed.
+/// Exit events of its contacts, to objects not yet destroyed. Pairs of
+/// layers told to ignore each other (IgnoreLayerContacts) make no contact:
+/// a crowd of trigger figures that nothing listens to among themselves
+/// costs no overlap tests.
 class PhysicsWorld : public engine::SceneSystem {
 public:
     explicit PhysicsWorld(engine::Scene& scene);
@@ -62,6 +65,12 @@ public:
     glm::vec3 gravity{0, -9.81f, 0};
 
     void FixedStep(float dt) override;
+
+    /// Colliders on layer `a` and colliders on layer `b` raise no trigger
+    /// events with each other while `ignore` holds (a layer may ignore
+    /// itself). Contacts already begun end at the next step, with Exit.
+    /// Blocking is not affected. Layers outside 0–31 are refused with one log line.
+    void IgnoreLayerContacts(int a, int b, bool ignore = true);
 
     /// The closest solid collider on a layer of `layerMask` along the ray,
     /// at most `maxDistance` from `origin`. Triggers, switched-off colliders

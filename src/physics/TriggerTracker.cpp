@@ -29,10 +29,12 @@ std::vector<TriggerTracker::Tracked>::iterator TriggerTracker::Find(std::uint64_
 }
 
 bool TriggerTracker::Tracking(const Contact& contact) {
-    return Find(contact.first, contact.second) != tracked_.end();
+    const auto it = Find(contact.first, contact.second);
+    return it != tracked_.end() && it->phase != Phase::Ended;
 }
 
 void TriggerTracker::Step(const std::vector<Contact>& current) {
+    DropEnded();
     merged_.clear();
     auto old = tracked_.begin();
     auto now = current.begin();
@@ -55,48 +57,52 @@ void TriggerTracker::Step(const std::vector<Contact>& current) {
     }
     tracked_.swap(merged_);
 
-    pending_.clear();
-    for (const Tracked& t : tracked_)
-        pending_.push_back({t.contact.first, t.contact.second});
-    // Hooks may end contacts (and so shrink tracked_) while this runs: each
-    // pair is looked up again before it is told.
-    for (const Key& key : pending_) {
-        auto it = Find(key.first, key.second);
-        if (it == tracked_.end())
-            continue;
-        const Contact contact = it->contact;
-        switch (it->phase) {
+    // Hooks may end contacts while this runs: each pair's phase is read
+    // again just before it is told.
+    ++telling_;
+    for (std::size_t i = 0; i < tracked_.size(); ++i) {
+        Tracked& tracked = tracked_[i];
+        const Contact contact = tracked.contact;
+        switch (tracked.phase) {
             case Phase::Exiting:
-                tracked_.erase(it);
+                tracked.phase = Phase::Ended;
                 Deliver(Event::Exit, contact);
                 break;
             case Phase::Entering:
-                it->phase = Phase::Staying;
+                tracked.phase = Phase::Staying;
                 Deliver(Event::Enter, contact);
                 break;
             case Phase::Staying:
                 Deliver(Event::Stay, contact);
                 break;
+            case Phase::Ended:
+                break;
         }
     }
+    --telling_;
+    DropEnded();
 }
 
 void TriggerTracker::EndContactsOf(std::uint64_t order) {
-    std::vector<Key> ending;
-    for (const Tracked& t : tracked_) {
-        if (t.contact.first == order || t.contact.second == order) {
-            ending.push_back({t.contact.first, t.contact.second});
-        }
-    }
-    for (const Key& key : ending) {
-        auto it = Find(key.first, key.second);
-        if (it == tracked_.end())
+    ++telling_;
+    for (std::size_t i = 0; i < tracked_.size(); ++i) {
+        Tracked& tracked = tracked_[i];
+        if (tracked.phase == Phase::Ended ||
+            (tracked.contact.first != order && tracked.contact.second != order)) {
             continue;
-        const Contact contact = it->contact;
-        tracked_.erase(it);
+        }
+        tracked.phase = Phase::Ended;
         ++endings_;
+        const Contact contact = tracked.contact;
         Deliver(Event::Exit, contact);
     }
+    --telling_;
+    DropEnded();
+}
+
+void TriggerTracker::DropEnded() {
+    if (telling_ == 0)
+        std::erase_if(tracked_, [](const Tracked& t) { return t.phase == Phase::Ended; });
 }
 
 void TriggerTracker::Deliver(Event event, const Contact& contact) {

@@ -41,7 +41,9 @@ public:
     void EndContactsOf(std::uint64_t order);
 
 private:
-    enum class Phase { Entering, Staying, Exiting };
+    // Ended contacts stay in place until the list is compacted, so that
+    // ending many at once costs one pass instead of one shift each.
+    enum class Phase { Entering, Staying, Exiting, Ended };
     struct Tracked {
         Contact contact;
         Phase phase;
@@ -51,16 +53,15 @@ private:
     std::vector<Tracked>::iterator Find(std::uint64_t first, std::uint64_t second);
     void Deliver(Event event, const Contact& contact);
     bool Tracking(const Contact& contact);
+    void DropEnded();
 
     // Sorted by (first, second).
     std::vector<Tracked> tracked_;
-    // Step's scratch lists, kept so that a step allocates nothing.
+    // Step's scratch list, kept so that a step allocates nothing.
     std::vector<Tracked> merged_;
-    struct Key {
-        std::uint64_t first;
-        std::uint64_t second;
-    };
-    std::vector<Key> pending_;
+    // Step or EndContactsOf is telling hooks, which may end contacts but never
+    // add any: tracked_ keeps its length until the outermost one compacts it.
+    int telling_ = 0;
     // Counts contacts ended by EndContactsOf: while it stands still, a
     // contact being told is still tracked.
     std::uint64_t endings_ = 0;

@@ -47,6 +47,8 @@ struct ColliderRecord {
     bool live = false;
     /// isTrigger as of the last step (or switching on).
     bool trigger = false;
+    /// The object's layer as of the last step (or switching on).
+    int layer = 0;
     /// The last placement asked for was not a finite one (and was logged).
     bool placementRefused = false;
 };

@@ -49,6 +49,7 @@ constexpr glm::vec3 kVolumeSize{5.4f, 2, 4};
 engine::Prefab Customer(engine::Color shirt) {
     return engine::Prefab("Customer", [shirt](engine::GameObject& root) {
         root.tag = "Customer";
+        root.layer = layout::kCustomerLayer;
         AddFigure(root, shirt, kFigureHeight);
         // A trigger on a kinematic body: the register volumes see the
         // customer, and nothing is pushed or blocked by it.

@@ -30,6 +30,9 @@ constexpr int kPileCapacity = 16;
 /// The floor's layer: customers' ground rays see nothing else, not the
 /// figures they brush past.
 constexpr int kFloorLayer = 1;
+/// The customers' layer. Only the registers' volumes listen to customers, so
+/// customers make no trigger contacts with each other or with the floor.
+constexpr int kCustomerLayer = 2;
 
 /// Where the piles and desks of `kind` line up across the shop.
 inline float KindX(DeviceKind kind) {

@@ -17,6 +17,7 @@
 #include "nav/NavSurface.h"
 #include "physics/BoxCollider.h"
 #include "physics/CapsuleCollider.h"
+#include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
 #include "player/CameraFollow.h"
 #include "player/PickManager.h"
@@ -79,6 +80,9 @@ void AddWall(engine::Scene& scene, const char* name, glm::vec3 center, glm::vec3
 }
 
 void BuildRoom(engine::Scene& scene) {
+    auto& physics = scene.System<physics::PhysicsWorld>();
+    physics.IgnoreLayerContacts(kCustomerLayer, kCustomerLayer);
+    physics.IgnoreLayerContacts(kCustomerLayer, kFloorLayer);
     engine::GameObject& floor = Place(scene, "Floor", {0, -kFloorSize.y / 2, 0});
     floor.layer = kFloorLayer;
     AddShape(floor, engine::MeshShape::Box, kFloorSize, {0, 0, 0}, kFloor);

@@ -1,6 +1,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -443,6 +444,88 @@ TEST_F(TriggerOrderTest, ScaledVolumeFollowsItsObjectAndGrowsWithIt) {
     volume.transform().SetPosition({0, 0, 5});
     StepPhysics(1);
     EXPECT_EQ(journal, std::vector<std::string>{"Volume Exit Mover"});
+}
+
+/// "M" and the number (built by appending, which GCC 12 does not misread as an overlap).
+std::string MoverName(int i) {
+    std::string name = "M";
+    name += std::to_string(i);
+    return name;
+}
+
+TEST_F(TriggerOrderTest, ManyContactsEndingInOneStepEachExitOnceAndTheRestStay) {
+    engine::GameObject& volume = Box("Volume", {0, 0, 0}, {2, 2, 2}, true);
+    TriggerLog& volumeLog = volume.AddComponent<TriggerLog>();
+    std::vector<engine::GameObject*> movers;
+    for (int i = 0; i < 40; ++i) {
+        engine::GameObject& mover = Object(MoverName(i), {0, 0, 0});
+        mover.AddComponent<SphereCollider>(physics::SphereColliderSettings{.radius = 0.25f});
+        mover.AddComponent<Rigidbody>(physics::RigidbodySettings{.isKinematic = true});
+        movers.push_back(&mover);
+    }
+    StepPhysics(1);
+    ASSERT_EQ(volumeLog.counts.enter, 40);
+
+    // Every other mover leaves in the same step, interleaved with those that stay.
+    volumeLog.journal = &journal;
+    for (std::size_t i = 0; i < movers.size(); i += 2)
+        movers[i]->transform().SetPosition({6, 0, 0});
+    StepPhysics(2);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i)
+        expected.push_back(std::string(i % 2 == 0 ? "Volume Exit " : "Volume Stay ") +
+                           MoverName(i));
+    for (int i = 1; i < 40; i += 2)
+        expected.push_back("Volume Stay " + MoverName(i));
+    EXPECT_EQ(journal, expected);
+
+    // Destroying the volume ends all the remaining contacts at once.
+    journal.clear();
+    for (engine::GameObject* mover : movers)
+        mover->AddComponent<TriggerLog>().journal = &journal;
+    scene.Destroy(volume);
+    expected.clear();
+    for (int i = 1; i < 40; i += 2)
+        expected.push_back(MoverName(i) + " Exit Volume");
+    EXPECT_EQ(journal, expected);
+    StepPhysics(1);
+    EXPECT_EQ(journal.size(), 20u);
+}
+
+TEST_F(TriggerOrderTest, IgnoredLayersMakeNoContactAndEndOnesAlreadyBegun) {
+    engine::GameObject& volume = Box("Volume", {0, 0, 0}, {2, 2, 2}, true);
+    volume.layer = 3;
+    volume.AddComponent<TriggerLog>().journal = &journal;
+    for (const auto& [name, layer] : {std::pair{"Same", 3}, std::pair{"Other", 4}}) {
+        engine::GameObject& mover = Object(name, {0, 0, 0});
+        mover.layer = layer;
+        mover.AddComponent<SphereCollider>(physics::SphereColliderSettings{.isTrigger = true});
+        mover.AddComponent<Rigidbody>(physics::RigidbodySettings{.isKinematic = true});
+    }
+    world().IgnoreLayerContacts(3, 3);
+    StepPhysics(1);
+    EXPECT_EQ(journal, std::vector<std::string>{"Volume Enter Other"});
+
+    // Ignoring a pair of layers ends its contacts; heeding it again begins them anew.
+    journal.clear();
+    world().IgnoreLayerContacts(4, 3);
+    StepPhysics(1);
+    world().IgnoreLayerContacts(3, 4, false);
+    world().IgnoreLayerContacts(3, 3, false);
+    StepPhysics(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Volume Exit Other", "Volume Enter Same",
+                                                 "Volume Enter Other"}));
+}
+
+TEST_F(TriggerOrderTest, IgnoringALayerOutsideTheRangeChangesNothing) {
+    Box("Volume", {0, 0, 0}, {2, 2, 2}, true).AddComponent<TriggerLog>().journal = &journal;
+    engine::GameObject& mover = Object("Mover", {0, 0, 0});
+    mover.AddComponent<SphereCollider>();
+    mover.AddComponent<Rigidbody>(physics::RigidbodySettings{.isKinematic = true});
+    world().IgnoreLayerContacts(0, 32);
+    world().IgnoreLayerContacts(-1, 0);
+    StepPhysics(1);
+    EXPECT_EQ(journal, std::vector<std::string>{"Volume Enter Mover"});
 }
 
 }  // namespace

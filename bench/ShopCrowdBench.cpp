@@ -1,0 +1,166 @@
+// The whole shop headless, every desk bought, with a crowd of customers: what
+// a frame costs (median and 99th percentile) and how many heap allocations a
+// steady frame makes on the frame thread (the goal is none), at 50 to 5,000
+// customers.
+//
+// The spawner's idle cap is raised to the crowd's size and the spawner is
+// run many times a frame until the crowd is complete; each new customer is
+// set down on a random spot of the floor so that the crowd fills the shop at
+// once instead of queueing at the door. Then spawning stops, the crowd
+// settles for a few seconds, and the measured frames follow. Nobody stocks
+// the desks, so customers walk to the desks' waiting places and jostle there.
+//
+// The two large crowds take a while to set up: they run only when a filter is
+// given, e.g. --benchmark_filter=. for all four.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "economy/GameManager.h"
+#include "engine/PrefsStore.h"
+#include "engine/Scene.h"
+#include "floor/CustomerManager.h"
+#include "floor/CustumerAI.h"
+#include "floor/NavAgent.h"
+#include "nav/NavMeshSystem.h"
+#include "shop/ShopScene.h"
+#include "support/HeapCount.h"
+
+namespace {
+
+using namespace shopfloor;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kDt = 1.0f / 120.0f;
+constexpr int kSpawnsPerFrame = 25;
+constexpr int kSettleFrames = 600;
+constexpr int kMeasuredFrames = 600;
+
+double Percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+    return values[index];
+}
+
+/// A walkable spot anywhere on the shop floor.
+glm::vec3 RandomSpot(nav::NavMeshSystem& nav, std::mt19937& random) {
+    std::uniform_real_distribution<float> x(-14, 14);
+    std::uniform_real_distribution<float> z(-19, 19);
+    for (;;) {
+        if (const std::optional<glm::vec3> spot = nav.NearestPoint({x(random), 0, z(random)}))
+            return *spot;
+    }
+}
+
+/// Spawns customers through the spawner until `count` are in the shop, then
+/// switches spawning off.
+void FillShop(engine::Scene& scene, CustomerManager& spawner, int count) {
+    std::mt19937 random(5);
+    nav::NavMeshSystem& nav = scene.System<nav::NavMeshSystem>();
+    spawner.idleCap = count;
+    spawner.canSpawnCus = true;
+    // A fixed interval below zero makes every spawner update an attempt.
+    const float interval = spawner.tt;
+    spawner.tt = -10;
+    while (static_cast<int>(spawner.custumerAIs.size()) < count) {
+        for (int i = 0; i < kSpawnsPerFrame && static_cast<int>(spawner.custumerAIs.size()) < count;
+             ++i) {
+            const std::size_t before = spawner.custumerAIs.size();
+            spawner.Update();
+            if (spawner.custumerAIs.size() == before)
+                continue;
+            if (CustumerAI* customer = spawner.custumerAIs.back().get())
+                customer->transform().SetPosition(RandomSpot(nav, random));
+        }
+        scene.Tick(kDt);
+    }
+    spawner.tt = interval;
+    spawner.canSpawnCus = false;
+}
+
+void RunCrowd(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    engine::PrefsStore prefs;
+    engine::Prefs::Use(&prefs);
+    {
+        // Every desk was bought in an earlier game.
+        prefs.SetString("currBuildValue_iphone_desk", "100");
+        prefs.SetString("currBuildValue_ipad_desk", "400");
+        prefs.SetString("currBuildValue_mac_desk", "900");
+        engine::Scene scene(1);
+        shop::BuildShopScene(scene);
+        scene.Tick(kDt);
+        CustomerManager& spawner = *CustomerManager::instance;
+        FillShop(scene, spawner, count);
+        for (int frame = 0; frame < kSettleFrames; ++frame)
+            scene.Tick(kDt);
+
+        std::vector<double> frames;
+        frames.reserve(kMeasuredFrames);
+        const std::size_t before = bench::HeapAllocationsOfThisThread();
+        for (auto _ : state) {
+            const auto start = Clock::now();
+            scene.Tick(kDt);
+            frames.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        const std::size_t made = bench::HeapAllocationsOfThisThread() - before;
+
+        int walking = 0;
+        for (const auto& customer : spawner.custumerAIs) {
+            if (customer && customer->agent && customer->agent->move)
+                ++walking;
+        }
+        const double median = Percentile(frames, 0.5);
+        state.counters["customers"] = static_cast<double>(spawner.custumerAIs.size());
+        state.counters["walking"] = walking;
+        state.counters["median_ms"] = median;
+        state.counters["p99_ms"] = Percentile(frames, 0.99);
+        state.counters["us_per_customer"] = median * 1000 / count;
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(made) / static_cast<double>(frames.size());
+    }
+    engine::Prefs::Use(nullptr);
+}
+
+void BM_ShopCrowdFrame(benchmark::State& state) {
+    RunCrowd(state);
+}
+BENCHMARK(BM_ShopCrowdFrame)
+    ->Arg(50)
+    ->Arg(200)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LargeShopCrowdFrame(benchmark::State& state) {
+    RunCrowd(state);
+}
+BENCHMARK(BM_LargeShopCrowdFrame)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    const bool filtered = std::any_of(args.begin(), args.end(), [](const char* arg) {
+        return std::string(arg).starts_with("--benchmark_filter");
+    });
+    std::string skipLarge = "--benchmark_filter=-Large";
+    if (!filtered)
+        args.push_back(skipLarge.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
