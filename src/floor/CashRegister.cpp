@@ -21,23 +21,24 @@ void CashRegister::OnTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().CompareTag("Customer"))
         return;
     auto* aI = other.GetComponent<CustumerAI>();
-    if (!aI || aI->state != CustumerAI::State::gotopay || aI->inline_)
+    if (!aI || !aI->LooksForAQueue())
         return;
     aI->inline_ = true;
     AddToLine(*aI);
-    // A customer refused by a full queue belongs to this register all the
-    // same, so that no other register takes it.
+    // A customer waiting beside a full queue belongs to this register all
+    // the same, so that no other register takes it.
     aI->cashRegister = this;
 }
 
 void CashRegister::AddToLine(CustumerAI& aI) {
     DropAbsent();
+    if (Holds(aI))
+        return;
     if (custumerAIs.size() >= linepos.size()) {
         engine::Log::Info("收银排队位置满！");
+        waitingToQueue.emplace_back(aI);
         return;
     }
-    if (std::find(custumerAIs.begin(), custumerAIs.end(), &aI) != custumerAIs.end())
-        return;
     custumerAIs.emplace_back(aI);
     UpdateOnePos(aI, static_cast<int>(custumerAIs.size()) - 1);
 }
@@ -49,6 +50,22 @@ void CashRegister::RemoveFromLine(const CustumerAI& aI) {
     custumerAIs.erase(found);
     DropAbsent();
     UpdayeAllPos();
+    AdmitWaiting();
+}
+
+void CashRegister::AdmitWaiting() {
+    while (!waitingToQueue.empty() && custumerAIs.size() < linepos.size()) {
+        CustumerAI& next = *waitingToQueue.front();
+        waitingToQueue.erase(waitingToQueue.begin());
+        custumerAIs.emplace_back(next);
+        UpdateOnePos(next, static_cast<int>(custumerAIs.size()) - 1);
+    }
+}
+
+bool CashRegister::Holds(const CustumerAI& aI) const {
+    const auto same = [&aI](const engine::Ref<CustumerAI>& held) { return held.get() == &aI; };
+    return std::any_of(custumerAIs.begin(), custumerAIs.end(), same) ||
+           std::any_of(waitingToQueue.begin(), waitingToQueue.end(), same);
 }
 
 void CashRegister::UpdateOnePos(CustumerAI& custumer, int index) {
@@ -67,7 +84,9 @@ void CashRegister::UpdayeAllPos() {
 }
 
 void CashRegister::DropAbsent() {
-    std::erase_if(custumerAIs, [](const engine::Ref<CustumerAI>& ai) { return !ai; });
+    const auto absent = [](const engine::Ref<CustumerAI>& ai) { return !ai; };
+    std::erase_if(custumerAIs, absent);
+    std::erase_if(waitingToQueue, absent);
 }
 
 }  // namespace shopfloor

@@ -33,6 +33,8 @@ class Waiting;
 /// | gotobuy | arrival           | NavAgent     | slot reserved, not buying  | buying ring                               | gotobuy |
 /// | gotobuy | ring full         | Waiting      | buying                     | take the device, walk to nearest register | gotopay |
 /// | gotopay | enters a register | CashRegister | not taken by one yet       | walk to the place it gives                | gotopay |
+/// | gotopay | enters a register | CashRegister | not taken, queue full      | "收银排队位置满！" once, wait beside (2) | gotopay |
+/// | gotopay | a place frees     | CashRegister | first of those waiting     | walk to the place it gives                | gotopay |
 /// | gotopay | moved up          | CashRegister | queued                     | walk to the new place                     | gotopay |
 /// | gotopay | arrival           | NavAgent     | at place 0, not paying     | money thrown, paying ring                 | gotopay |
 /// | gotopay | ring full         | Waiting      | paying                     | leave the queue, walk to the exit         | goout   |
@@ -41,6 +43,8 @@ class Waiting;
 ///
 /// (1) A customer already standing there buys at once: a walk that short is
 /// no walk, so no arrival would come.
+/// (2) Where it stands, at the register point beside the queue's lane; those
+/// turned away get places in the order they came.
 ///
 /// A leaving customer does not widen its arrival threshold: it must reach the
 /// exit itself.
@@ -91,6 +95,9 @@ public:
     void LookAndBuythePhone();
     /// Arrival at the first queue place: pays.
     void PaythePhone();
+    /// On its way to pay and not yet taken by a register: a register's volume
+    /// that it enters takes it.
+    bool LooksForAQueue() const { return state == State::gotopay && !inline_; }
     void ShowLoad(float loadtime);
     void ShowLoadWhenPay(float loadtime);
     /// The ring is full: `buyload` tells whether the buying or the paying wait ended.

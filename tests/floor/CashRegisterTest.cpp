@@ -60,24 +60,68 @@ TEST_F(CashRegisterTest, CustomersEnteringGetThePlacesInOrderWithTheFirstInFront
     EXPECT_EQ(FullLines(), 0);
 }
 
-TEST_F(CashRegisterTest, FullQueueLogsOnceAndTheRefusedCustomerIsIgnoredLater) {
-    for (const int places : {0, 2}) {
-        SCOPED_TRACE(std::to_string(places) + " places");
-        CashRegister& r = NewRegister(kRegister, places);
-        for (int i = 0; i < places; ++i)
-            r.OnTriggerEnter(ColliderOf(Payer({static_cast<float>(i), 0, 0})));
-        const int before = FullLines();
-        CustumerAI& refused = Payer({-3, 0, 0});
-        r.OnTriggerEnter(ColliderOf(refused));
-        EXPECT_EQ(FullLines(), before + 1);
-        EXPECT_EQ(r.custumerAIs.size(), static_cast<std::size_t>(places));
-        EXPECT_TRUE(refused.inline_);
-        EXPECT_EQ(refused.cashRegister.get(), &r);
-        EXPECT_FALSE(refused.linefirst);
-        EXPECT_FALSE(AgentOf(refused).hasPath());
-        r.OnTriggerEnter(ColliderOf(refused));
-        EXPECT_EQ(FullLines(), before + 1);
+TEST_F(CashRegisterTest, FullQueueLogsOnceAndTheTurnedAwayGetFreedPlacesInTheOrderTheyCame) {
+    CashRegister& r = NewRegister(kRegister, 2);
+    CustumerAI& front = Payer({0, 0, 0});
+    CustumerAI& second = Payer({1, 0, 0});
+    r.OnTriggerEnter(ColliderOf(front));
+    r.OnTriggerEnter(ColliderOf(second));
+    CustumerAI& early = Payer({-3, 0, 0});
+    CustumerAI& late = Payer({-4, 0, 0});
+    r.OnTriggerEnter(ColliderOf(early));
+    r.OnTriggerEnter(ColliderOf(late));
+    EXPECT_EQ(FullLines(), 2) << "one line per customer turned away";
+    r.OnTriggerEnter(ColliderOf(early));
+    EXPECT_EQ(FullLines(), 2) << "entering again is no new attempt";
+    EXPECT_EQ(Queue(r), (std::vector<const CustumerAI*>{&front, &second}));
+    ASSERT_EQ(r.waitingToQueue.size(), 2u);
+    EXPECT_EQ(r.waitingToQueue[0].get(), &early);
+    EXPECT_EQ(r.waitingToQueue[1].get(), &late);
+    for (const CustumerAI* turned : {&early, &late}) {
+        EXPECT_TRUE(turned->inline_);
+        EXPECT_EQ(turned->cashRegister.get(), &r);
+        EXPECT_FALSE(turned->linefirst);
+        EXPECT_FALSE(AgentOf(*turned).hasPath()) << "it waits where it stands";
     }
+
+    // Each place that frees goes to the first who waits.
+    r.RemoveFromLine(front);
+    EXPECT_EQ(Queue(r), (std::vector<const CustumerAI*>{&second, &early}));
+    testing_support::ExpectNear(AgentOf(early).target, PlaceOf(r, 1), "early to place 1");
+    r.RemoveFromLine(second);
+    EXPECT_EQ(Queue(r), (std::vector<const CustumerAI*>{&early, &late}));
+    EXPECT_TRUE(early.linefirst);
+    testing_support::ExpectNear(AgentOf(late).target, PlaceOf(r, 1), "late to place 1");
+    EXPECT_TRUE(r.waitingToQueue.empty());
+    EXPECT_EQ(FullLines(), 2);
+}
+
+TEST_F(CashRegisterTest, RegisterWithoutPlacesTurnsEveryoneAwayWithTheSameLine) {
+    CashRegister& r = NewRegister(kRegister, 0);
+    CustumerAI& ai = Payer({0, 0, 0});
+    r.OnTriggerEnter(ColliderOf(ai));
+    EXPECT_EQ(FullLines(), 1);
+    EXPECT_TRUE(r.custumerAIs.empty());
+    EXPECT_EQ(r.waitingToQueue.size(), 1u);
+}
+
+TEST_F(CashRegisterTest, ACustomerTurnedAwayWaitsThenPaysLikeEveryoneElse) {
+    CashRegister& r = NewRegister(kRegister, 1, {4, 2, 7});
+    StepSeconds(0.3f);
+    CustumerAI& first = Payer({-2, 0, -2});
+    first.SetTarget(kRegister, kRegister);
+    ASSERT_TRUE(StepUntil([&] { return first.inline_; }, 5));
+    CustumerAI& turned = Payer({2, 0, -2});
+    turned.SetTarget(kRegister + glm::vec3(2, 0, 0), kRegister);
+    ASSERT_TRUE(StepUntil([&] { return turned.inline_; }, 5));
+    ASSERT_EQ(r.waitingToQueue.size(), 1u);
+    engine::Ref<CustumerAI> refused(turned);
+    ASSERT_TRUE(StepUntil([&] { return refused && refused->paying; }, 10));
+    EXPECT_EQ(Queue(r), std::vector<const CustumerAI*>{&turned});
+    EXPECT_LT(glm::distance(turned.transform().position(), PlaceOf(r, 0)), 0.1f);
+    ASSERT_TRUE(StepUntil([&] { return !refused; }, 15)) << "paid and gone by the exit";
+    EXPECT_EQ(gameManager->pile().size(), 2u * 5) << "both paid";
+    EXPECT_EQ(FullLines(), 1);
 }
 
 TEST_F(CashRegisterTest, OnlyPayingCustomersNotYetTakenAreQueued) {
