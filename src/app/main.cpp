@@ -4,12 +4,18 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "engine/Log.h"
@@ -33,6 +39,73 @@ struct Options {
     bool autoplay = false;
     std::string screenshot;
 };
+
+// What a run may ask for: up to a week of game time (a week of frames at the
+// headless 120 a second), frame times from a tenth of a millisecond to a
+// second, and any 64-bit seed.
+constexpr double kMaxSeconds = 7 * 24 * 3600.0;
+constexpr int kMaxFrames = static_cast<int>(kMaxSeconds) * 120;
+constexpr double kMinDt = 1e-4;
+constexpr double kMaxDt = 1.0;
+
+std::string Plain(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// A refused value: what is wrong with it and what the option takes instead.
+std::string Refusal(const std::string& text, const char* problem, const std::string& accepts) {
+    return text + " is " + problem + "; it takes " + accepts;
+}
+
+// std::from_chars reads a minus sign but no plus sign.
+const char* AfterPlus(const std::string& text) {
+    return text.data() + (text.starts_with('+') ? 1 : 0);
+}
+
+// A decimal number from low to high; "inf" and values too big for a double
+// are out of range, "nan" is not a number.
+CLI::Validator NumberFrom(double low, double high, const std::string& unit) {
+    const std::string accepts = unit + " from " + Plain(low) + " to " + Plain(high);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            double value = 0;
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(AfterPlus(text), end, value);
+            const bool parsed = error == std::errc() || error == std::errc::result_out_of_range;
+            if (!parsed || stop != end || std::isnan(value))
+                return Refusal(text, "not a number", accepts);
+            if (error == std::errc::result_out_of_range || !(value >= low && value <= high))
+                return Refusal(text, "out of range", accepts);
+            return "";
+        },
+        accepts);
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A whole number from low to high, written in decimal digits.
+template <typename Whole>
+CLI::Validator WholeFrom(Whole low, Whole high, const std::string& unit) {
+    const std::string accepts =
+        "a whole number" + unit + " from " + std::to_string(low) + " to " + std::to_string(high);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            const std::size_t sign = text.starts_with('-') || text.starts_with('+') ? 1 : 0;
+            if (text.size() == sign || !std::all_of(text.begin() + sign, text.end(), IsDigit))
+                return Refusal(text, "not a whole number", accepts);
+            Whole value{};
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(AfterPlus(text), end, value);
+            if (error != std::errc() || stop != end || value < low || value > high)
+                return Refusal(text, "out of range", accepts);
+            return "";
+        },
+        accepts);
+}
 
 volatile std::sig_atomic_t stopRequested = 0;
 
@@ -137,21 +210,31 @@ int main(int argc, char** argv) {
     CLI::App app{"Shopfloor: run an electronics shop."};
     app.add_flag("--headless", options.headless, "Run without a window or GPU");
     auto* frames = app.add_option("--frames", options.frames, "Run this many frames, then exit")
-                       ->check(CLI::PositiveNumber);
+                       ->check(WholeFrom(1, kMaxFrames, " of frames"));
     app.add_option("--seconds", options.seconds, "Run this much game time, then exit")
-        ->check(CLI::NonNegativeNumber)
+        ->check(NumberFrom(0, kMaxSeconds, "seconds of game time"))
         ->excludes(frames);
     app.add_option("--dt", options.dt, "Fixed frame time in seconds (headless default 1/120)")
-        ->check(CLI::Range(1e-4, 1.0));
+        ->check(NumberFrom(kMinDt, kMaxDt, "a frame time in seconds"));
     app.add_option("--save", options.save, "The saved-game file (default: the user's data folder)");
-    app.add_option("--seed", options.seed, "Seed of the game's random numbers");
+    app.add_option("--seed", options.seed, "Seed of the game's random numbers")
+        ->check(WholeFrom<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max(), ""));
     app.add_flag("--autoplay", options.autoplay,
                  "The shop plays itself: fetch, shelve and collect, as a player would");
     app.add_flag("--report", options.report,
                  "At exit print one JSON object: frames, times and every saved key");
     app.add_option("--screenshot", options.screenshot,
                    "Write the last frame to this PNG (works without a display)");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // --help is a parse "error" that exits 0; everything else is a usage
+        // error: one line, exit code 2, and nothing starts.
+        if (error.get_exit_code() == 0)
+            return app.exit(error);
+        std::cerr << "shopfloor: " << error.what() << '\n';
+        return 2;
+    }
 
     // The log goes to stderr so that stdout carries only the report.
     spdlog::set_default_logger(spdlog::stderr_color_mt("shopfloor"));

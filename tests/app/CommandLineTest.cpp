@@ -140,10 +140,71 @@ TEST_F(CommandLineTest, AWindowStoppedBySigtermExitsCleanly) {
     EXPECT_EQ(report["prefs"]["Money"], "200");
 }
 
-TEST_F(CommandLineTest, BadArgumentsFail) {
-    EXPECT_NE(RunGame("--frames 3 --seconds 1", folder / "err.txt").exitCode, 0);
-    EXPECT_NE(RunGame("--frames -2", folder / "err.txt").exitCode, 0);
-    EXPECT_NE(RunGame("--dt 0", folder / "err.txt").exitCode, 0);
+struct BadArguments {
+    const char* arguments;
+    const char* line;  // the whole error line
+};
+
+const BadArguments kBadArguments[] = {
+    {"--seconds nan",
+     "--seconds: nan is not a number; it takes seconds of game time from 0 to 604800"},
+    {"--dt nan", "--dt: nan is not a number; it takes a frame time in seconds from 0.0001 to 1"},
+    {"--seconds abc",
+     "--seconds: abc is not a number; it takes seconds of game time from 0 to 604800"},
+    {"--seconds 1e308",
+     "--seconds: 1e308 is out of range; it takes seconds of game time from 0 to 604800"},
+    {"--seconds 1e400",
+     "--seconds: 1e400 is out of range; it takes seconds of game time from 0 to 604800"},
+    {"--seconds inf",
+     "--seconds: inf is out of range; it takes seconds of game time from 0 to 604800"},
+    {"--seconds=-1",
+     "--seconds: -1 is out of range; it takes seconds of game time from 0 to 604800"},
+    {"--seconds 604801",
+     "--seconds: 604801 is out of range; it takes seconds of game time from 0 to 604800"},
+    {"--dt 0", "--dt: 0 is out of range; it takes a frame time in seconds from 0.0001 to 1"},
+    {"--dt 2", "--dt: 2 is out of range; it takes a frame time in seconds from 0.0001 to 1"},
+    {"--frames 0",
+     "--frames: 0 is out of range; it takes a whole number of frames from 1 to 72576000"},
+    {"--frames=-2",
+     "--frames: -2 is out of range; it takes a whole number of frames from 1 to 72576000"},
+    {"--frames 1e3",
+     "--frames: 1e3 is not a whole number; it takes a whole number of frames from 1 to 72576000"},
+    {"--frames 99999999999",
+     "--frames: 99999999999 is out of range; it takes a whole number of frames from 1 to 72576000"},
+    {"--seed -1",
+     "--seed: -1 is out of range; it takes a whole number from 0 to 18446744073709551615"},
+    {"--seed 18446744073709551616",
+     "--seed: 18446744073709551616 is out of range; it takes a whole number from 0 to "
+     "18446744073709551615"},
+    {"--seed 1.5",
+     "--seed: 1.5 is not a whole number; it takes a whole number from 0 to 18446744073709551615"},
+    {"--frames 3 --seconds 1", "--frames excludes --seconds"},
+    {"--speed", "The following argument was not expected: --speed"},
+};
+
+TEST_F(CommandLineTest, EachBadValueIsOneLineNamingTheOptionAndNothingStarts) {
+    const fs::path save = folder / "prefs.sqlite3";
+    for (const BadArguments& bad : kBadArguments) {
+        SCOPED_TRACE(bad.arguments);
+        Result run = RunGame(
+            std::string("--headless --report --save ") + save.string() + " " + bad.arguments,
+            folder / "err.txt");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(ReadFile(folder / "err.txt"), std::string("shopfloor: ") + bad.line + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(save)) << "the game started";
+    }
+}
+
+TEST_F(CommandLineTest, ValuesAtTheEdgesOfTheirRangesAreTaken) {
+    const fs::path save = folder / "prefs.sqlite3";
+    for (const char* good : {"--frames 1 --seed 18446744073709551615", "--frames +2 --seed 0",
+                             "--seconds 0 --dt 1", "--seconds .5 --dt 0.0001"}) {
+        SCOPED_TRACE(good);
+        Result run = RunGame(std::string("--headless --save ") + save.string() + " " + good,
+                             folder / "err.txt");
+        EXPECT_EQ(run.exitCode, 0) << ReadFile(folder / "err.txt");
+    }
 }
 
 TEST_F(CommandLineTest, HelpListsEveryOption) {
