@@ -10,6 +10,9 @@ public:
     Canvas() : Component(DataOnly{}) {}
     /// Higher layers draw on top.
     int sortingOrder = 0;
+    /// Whether a press on this layer's images belongs to the interface; a
+    /// layer of widgets floating over the world lets presses through.
+    bool blocksRaycasts = true;
 };
 
 }  // namespace engine

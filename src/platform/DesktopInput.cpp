@@ -156,17 +156,22 @@ void DesktopInput::HandlePad(const SDL_ControllerDeviceEvent& device) {
 
 void DesktopInput::HandleKey(const SDL_KeyboardEvent& key, engine::Scene& scene) {
     const bool down = key.type == SDL_KEYDOWN;
+    // WASD steers like the arrows and still counts as key-downs of its own.
     switch (key.keysym.sym) {
         case SDLK_LEFT:
+        case SDLK_a:
             arrowLeft_ = down;
             break;
         case SDLK_RIGHT:
+        case SDLK_d:
             arrowRight_ = down;
             break;
         case SDLK_UP:
+        case SDLK_w:
             arrowUp_ = down;
             break;
         case SDLK_DOWN:
+        case SDLK_s:
             arrowDown_ = down;
             break;
         default:
@@ -183,7 +188,8 @@ void DesktopInput::PointerDown(Pointer pointer, glm::vec2 point, engine::Scene& 
         return;
     pointer_ = pointer;
     pressedButton_ = ButtonAt(scene, point);
-    if (!pressedButton_)
+    // A press on a panel or a button belongs to the interface, never to the stick.
+    if (!pressedButton_ && !InterfaceAt(scene, point))
         stick_.Press(point);
 }
 

@@ -13,9 +13,10 @@ class Scene;
 namespace platform {
 
 /// Turns desktop input into the scene's input: keys become key-downs; the
-/// floating on-screen stick (mouse or one finger), the arrow keys and the
-/// first gamepad's left stick feed the one joystick deflection; a press on an
-/// interface button clicks it when released over the same button.
+/// floating on-screen stick (mouse or one finger), the arrow keys (and WASD)
+/// and the first gamepad's left stick feed the one joystick deflection; a
+/// press on an interface button clicks it when released over the same button,
+/// and a press on any other interface image (a panel) starts nothing.
 class DesktopInput {
 public:
     /// Radial dead zone of the gamepad stick, as a fraction of its travel.

@@ -7,6 +7,7 @@
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Scene.h"
 
 namespace platform {
@@ -33,6 +34,13 @@ void VisitChildren(const engine::GameObject& object,
     }
 }
 
+// The rectangle of `size` pixels on `object`, centred on its screen position, holds `point`.
+bool Covers(const engine::GameObject& object, glm::vec2 size, glm::vec2 point) {
+    const glm::vec2 centre(object.transform().position());
+    const glm::vec2 half = 0.5f * ScaledSize(object, size);
+    return std::abs(point.x - centre.x) <= half.x && std::abs(point.y - centre.y) <= half.y;
+}
+
 }  // namespace
 
 void ForEachInterfaceObject(const engine::Scene& scene,
@@ -55,15 +63,25 @@ engine::Button* ButtonAt(const engine::Scene& scene, glm::vec2 point) {
     engine::Button* topmost = nullptr;
     ForEachInterfaceObject(scene, [&](const engine::GameObject& object) {
         engine::Button* button = object.GetComponent<engine::Button>();
-        if (!button || !button->enabled())
-            return;
-        const glm::vec2 centre(object.transform().position());
-        const glm::vec2 half = 0.5f * ScaledSize(object, button->size);
-        if (std::abs(point.x - centre.x) <= half.x && std::abs(point.y - centre.y) <= half.y) {
+        if (button && button->enabled() && Covers(object, button->size, point))
             topmost = button;
-        }
     });
     return topmost;
+}
+
+bool InterfaceAt(const engine::Scene& scene, glm::vec2 point) {
+    if (ButtonAt(scene, point))
+        return true;
+    bool hit = false;
+    ForEachInterfaceObject(scene, [&](const engine::GameObject& object) {
+        const engine::Image* image = object.GetComponent<engine::Image>();
+        if (!image || !image->enabled() || image->color.a <= 0 ||
+            !Covers(object, image->size, point))
+            return;
+        const engine::Canvas* layer = object.GetComponentInParent<engine::Canvas>();
+        hit = hit || (layer && layer->blocksRaycasts);
+    });
+    return hit;
 }
 
 glm::vec2 ScaledSize(const engine::GameObject& object, glm::vec2 size) {

@@ -24,6 +24,10 @@ void ForEachInterfaceObject(const engine::Scene& scene,
 /// in screen pixels (origin bottom-left); null when there is none.
 engine::Button* ButtonAt(const engine::Scene& scene, glm::vec2 point);
 
+/// Whether `point` lands on the interface: on an enabled button, or on a
+/// visible image of a layer that blocks presses (`Canvas::blocksRaycasts`).
+bool InterfaceAt(const engine::Scene& scene, glm::vec2 point);
+
 /// The on-screen size of `size` pixels given on `object`: scaled by the object's world scale.
 glm::vec2 ScaledSize(const engine::GameObject& object, glm::vec2 size);
 

@@ -106,6 +106,17 @@ void MixerAudioOutput::Play(const engine::Scene& scene) {
     std::erase_if(started_, [&](std::uint64_t voice) { return !listed.contains(voice); });
 }
 
+void MixerAudioOutput::SetPaused(bool paused) {
+    if (!open_ || paused == paused_)
+        return;
+    paused_ = paused;
+    if (paused_) {
+        Mix_Pause(-1);
+    } else {
+        Mix_Resume(-1);
+    }
+}
+
 int MixerAudioOutput::playingCount() const {
     return open_ ? Mix_Playing(-1) : 0;
 }

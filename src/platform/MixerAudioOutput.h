@@ -28,6 +28,8 @@ public:
     /// Whether an audio device is open.
     bool ready() const { return open_; }
     void Play(const engine::Scene& scene) override;
+    /// Holds every sound where it is (true) or lets it go on (false).
+    void SetPaused(bool paused);
     /// Mixer channels sounding now.
     int playingCount() const;
 
@@ -44,6 +46,7 @@ private:
 
     bool subsystem_ = false;
     bool open_ = false;
+    bool paused_ = false;
     std::unordered_map<const void*, Converted> chunks_;
     // The voice on each mixer channel; 0 for none.
     std::vector<std::uint64_t> channelVoice_;

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "platform/DesktopInput.h"
+#include "platform/FocusPause.h"
 #include "platform/FramePacer.h"
 #include "platform/HudRenderer.h"
 #include "platform/MixerAudioOutput.h"
@@ -72,6 +73,7 @@ int RunWindowed(engine::Scene& scene, const WindowOptions& options) {
         audio.emplace();
 
     FramePacer pacer;
+    FocusPause focus;
     int frames = 0;
     auto limitReached = [&] {
         return (options.frames && frames >= *options.frames) ||
@@ -84,9 +86,19 @@ int RunWindowed(engine::Scene& scene, const WindowOptions& options) {
             if (event.type == SDL_QUIT)
                 open = false;
             input.HandleEvent(event, scene);
+            focus.HandleEvent(event);
         }
         if (!open)
             break;
+        if (audio)
+            audio->SetPaused(focus.paused());
+        if (focus.paused()) {
+            // Sleeps until the window has news (or a while has passed), then
+            // looks again; the time away is no game time.
+            SDL_WaitEventTimeout(nullptr, FocusPause::kPausedWaitMs);
+            pacer.FrameTime();
+            continue;
+        }
         const glm::ivec2 drawable = window->drawableSize();
         scene.screenSize = glm::vec2(drawable);
         input.SetPixelScale(window->pixelScale());

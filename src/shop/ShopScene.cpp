@@ -269,7 +269,10 @@ void BuildShopScene(engine::Scene& scene) {
         // The unlock zones' widgets float on a layer under the wallet and the panels.
         engine::GameObject& zoneLayer = Place(scene, "UIRoot2", {0, 0, 0});
         zoneLayer.tag = "UIRoot2";
-        zoneLayer.AddComponent<engine::Canvas>().sortingOrder = -1;
+        auto& zoneCanvas = zoneLayer.AddComponent<engine::Canvas>();
+        zoneCanvas.sortingOrder = -1;
+        // A press on a zone's widget still steers the figure.
+        zoneCanvas.blocksRaycasts = false;
         BuildOptionsPanel(scene, *ui.root);
         guide = &BuildTutorialGuide(scene, *ui.root);
         guide->gameObject().AddComponent<TutorialProgress>();

@@ -6,6 +6,7 @@
 #include "SceneFixture.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
+#include "engine/Image.h"
 #include "platform/DesktopInput.h"
 
 namespace {
@@ -71,12 +72,24 @@ protected:
         StepFrames(1);
     }
 
-    engine::Button& AddButton(glm::vec2 at, glm::vec2 size, int& clicks) {
+    engine::GameObject& Canvas() {
         if (!canvas) {
             canvas = &scene.CreateObject("Canvas");
             canvas->AddComponent<engine::Canvas>();
         }
-        engine::GameObject& object = scene.CreateObject("Button", &canvas->transform());
+        return *canvas;
+    }
+
+    engine::Image& AddPanel(engine::GameObject& layer, glm::vec2 at, glm::vec2 size) {
+        engine::GameObject& object = scene.CreateObject("Panel", &layer.transform());
+        object.transform().SetPosition({at.x, at.y, 0});
+        engine::Image& image = object.AddComponent<engine::Image>();
+        image.size = size;
+        return image;
+    }
+
+    engine::Button& AddButton(glm::vec2 at, glm::vec2 size, int& clicks) {
+        engine::GameObject& object = scene.CreateObject("Button", &Canvas().transform());
         object.transform().SetPosition({at.x, at.y, 0});
         engine::Button& button = object.AddComponent<engine::Button>();
         button.size = size;
@@ -196,6 +209,46 @@ TEST_F(DesktopInputTest, ArrowKeysDeflectWhileHeldDiagonalsAtFullLength) {
     Frame();
     EXPECT_EQ(probe->moves.size(), 2u);
     EXPECT_EQ(probe->stops, 1);
+}
+
+TEST_F(DesktopInputTest, APressOnAPanelDoesNotMoveTheFigure) {
+    // Screen (400, 300) is window point (400, 300); the panel spans 300..500 across.
+    AddPanel(Canvas(), {400, 300}, {200, 160});
+    Mouse(SDL_MOUSEBUTTONDOWN, 450, 320);
+    Mouse(SDL_MOUSEMOTION, 700, 100);
+    Frame();
+    EXPECT_FALSE(input.stick().held());
+    EXPECT_TRUE(probe->moves.empty());
+    Mouse(SDL_MOUSEBUTTONUP, 700, 100);
+
+    // A layer of widgets over the world lets the press through to the stick.
+    engine::GameObject& widgets = scene.CreateObject("Widgets");
+    widgets.AddComponent<engine::Canvas>().blocksRaycasts = false;
+    AddPanel(widgets, {100, 100}, {100, 100});
+    Mouse(SDL_MOUSEBUTTONDOWN, 100, 500);
+    Mouse(SDL_MOUSEMOTION, 140, 500);
+    Frame();
+    ASSERT_EQ(probe->moves.size(), 1u);
+    ExpectNear(probe->moves.back(), {0.5f, 0});
+}
+
+TEST_F(DesktopInputTest, WasdSteersLikeTheArrows) {
+    struct Case {
+        SDL_Keycode key;
+        glm::vec2 deflection;
+    };
+    const Case cases[] = {{SDLK_w, {0, 1}}, {SDLK_a, {-1, 0}}, {SDLK_s, {0, -1}}, {SDLK_d, {1, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        Key(SDL_KEYDOWN, c.key);
+        Frame();
+        ASSERT_FALSE(probe->moves.empty());
+        ExpectNear(probe->moves.back(), c.deflection);
+        Key(SDL_KEYUP, c.key);
+        Frame();
+    }
+    EXPECT_EQ(probe->moves.size(), 4u);
+    EXPECT_EQ(probe->stops, 4);
 }
 
 TEST_F(DesktopInputTest, LosingFocusLetsGoOfEverything) {
