@@ -10,6 +10,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/SqlitePrefs.h"
@@ -38,6 +40,9 @@ struct Options {
     bool report = false;
     bool autoplay = false;
     std::string screenshot;
+    /// Window (and headless screenshot) size in pixels.
+    int width = 1280;
+    int height = 720;
 };
 
 // What a run may ask for: up to a week of game time (a week of frames at the
@@ -107,6 +112,22 @@ CLI::Validator WholeFrom(Whole low, Whole high, const std::string& unit) {
         accepts);
 }
 
+// "WxH" with both sides in 64..16384; none for anything else.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
+    int width = 0;
+    int height = 0;
+    char separator = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &separator, &height, &rest) != 3 ||
+        separator != 'x') {
+        return std::nullopt;
+    }
+    const auto fits = [](int side) { return side >= 64 && side <= 16384; };
+    if (!fits(width) || !fits(height))
+        return std::nullopt;
+    return std::pair{width, height};
+}
+
 volatile std::sig_atomic_t stopRequested = 0;
 
 void RequestStop(int) {
@@ -167,6 +188,8 @@ int RunInWindow(engine::Scene& scene, const Options& options) {
     window.frames = options.frames;
     window.seconds = options.seconds;
     window.screenshotPath = options.screenshot;
+    window.width = options.width;
+    window.height = options.height;
     const int exitCode = platform::RunWindowed(scene, window);
     shopfloor::MultiHaptic::UseBridge(nullptr);
     return exitCode;
@@ -191,6 +214,8 @@ int Run(const Options& options) {
     {
         engine::Scene scene(options.seed);
         shopfloor::shop::BuildShopScene(scene);
+        // The interface follows the screen from the first frame on.
+        scene.screenSize = glm::vec2(options.width, options.height);
         if (options.autoplay)
             shopfloor::shop::StartAutoplay(scene);
         exitCode = options.headless ? RunHeadless(scene, options) : RunInWindow(scene, options);
@@ -225,6 +250,16 @@ int main(int argc, char** argv) {
                  "At exit print one JSON object: frames, times and every saved key");
     app.add_option("--screenshot", options.screenshot,
                    "Write the last frame to this PNG (works without a display)");
+    std::string windowSize;
+    app.add_option("--window", windowSize,
+                   "Window size WxH in pixels (also the headless screenshot's), default 1280x720")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                return ParseWindowSize(text)
+                           ? ""
+                           : Refusal(text, "not a window size", "WxH, each side from 64 to 16384");
+            },
+            "WxH"));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -234,6 +269,10 @@ int main(int argc, char** argv) {
             return app.exit(error);
         std::cerr << "shopfloor: " << error.what() << '\n';
         return 2;
+    }
+    if (const auto size = ParseWindowSize(windowSize)) {
+        options.width = size->first;
+        options.height = size->second;
     }
 
     // The log goes to stderr so that stdout carries only the report.

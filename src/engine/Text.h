@@ -6,6 +6,10 @@
 
 namespace engine {
 
+/// Where a text stands against its object's position: its left end, its
+/// middle or its right end there, centred up and down.
+enum class TextAnchor { MiddleLeft, MiddleCenter, MiddleRight };
+
 /// An interface text.
 class Text : public Component {
 public:
@@ -13,6 +17,10 @@ public:
     std::string text;
     Color color = Color::White();
     float fontSize = 32;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    /// Lines break between words to stay within this width (in the object's
+    /// units, scaled like the font size); 0 keeps the text on one line.
+    float wrapWidth = 0;
 };
 
 }  // namespace engine

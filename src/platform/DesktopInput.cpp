@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/CanvasScaler.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "platform/InterfaceWalk.h"
@@ -190,7 +191,7 @@ void DesktopInput::PointerDown(Pointer pointer, glm::vec2 point, engine::Scene& 
     pressedButton_ = ButtonAt(scene, point);
     // A press on a panel or a button belongs to the interface, never to the stick.
     if (!pressedButton_ && !InterfaceAt(scene, point))
-        stick_.Press(point);
+        stick_.Press(point, engine::CanvasScaler::ScaleFor(scene.screenSize));
 }
 
 void DesktopInput::PointerMove(Pointer pointer, glm::vec2 point) {

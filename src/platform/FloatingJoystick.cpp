@@ -4,8 +4,9 @@
 
 namespace platform {
 
-void FloatingJoystick::Press(glm::vec2 point) {
+void FloatingJoystick::Press(glm::vec2 point, float scale) {
     held_ = true;
+    scale_ = scale > 0 ? scale : 1;
     base_ = point;
     deflection_ = {0, 0};
 }
@@ -13,7 +14,7 @@ void FloatingJoystick::Press(glm::vec2 point) {
 void FloatingJoystick::Drag(glm::vec2 point) {
     if (!held_)
         return;
-    const glm::vec2 offset = (point - base_) / kRadius;
+    const glm::vec2 offset = (point - base_) / radius();
     const float length = glm::length(offset);
     deflection_ = length > 1 ? offset / length : offset;
 }

@@ -2,31 +2,26 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cfloat>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
-#include <stb_truetype.h>
 
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/ShadowEffect.h"
 #include "engine/Text.h"
 #include "platform/FloatingJoystick.h"
+#include "platform/HudLayout.h"
 #include "platform/InterfaceWalk.h"
 
 namespace platform {
 namespace {
 
-// Texts scale from the nearest loaded size at or above their own, so a few
-// sizes keep every text sharp without a huge font atlas.
-constexpr float kFontSizes[] = {18, 32, 56, 96};
 constexpr float kTwoPi = 6.28318530718f;
 // Radial fills start at twelve o'clock and run clockwise.
 constexpr float kFillStart = -kTwoPi / 4;
@@ -80,15 +75,15 @@ void AddPie(ImDrawList& list, ImVec2 centre, float radius, float fill, ImU32 col
 
 }  // namespace
 
-HudRenderer::HudRenderer(SDL_Window* window, SDL_GLContext context, const std::string& fontPath) {
+HudRenderer::HudRenderer(SDL_Window* window, SDL_GLContext context, const std::string& fontPath)
+    : fonts_(fontPath) {
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
+    ImGui::CreateContext(&fonts_.atlas());
     ImGuiIO& io = ImGui::GetIO();
     // The HUD only draws: no settings file, no widgets taking the mouse or the cursor.
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange | ImGuiConfigFlags_NoMouse;
-    LoadFonts(fontPath);
     ready_ = ImGui_ImplSDL2_InitForOpenGL(window, context) &&
              ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!ready_)
@@ -101,39 +96,6 @@ HudRenderer::~HudRenderer() {
         ImGui_ImplSDL2_Shutdown();
     }
     ImGui::DestroyContext();
-}
-
-void HudRenderer::LoadFonts(const std::string& fontPath) {
-    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-    std::ifstream file(fontPath, std::ios::binary);
-    fontData_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    stbtt_fontinfo info;
-    const bool usable =
-        !fontData_.empty() && stbtt_InitFont(&info, fontData_.data(),
-                                             stbtt_GetFontOffsetForIndex(fontData_.data(), 0)) != 0;
-    if (!usable) {
-        engine::Log::Warning("HUD: font '{}' missing or unreadable, using the built-in font",
-                             fontPath);
-        fonts_.emplace_back(13.0f, atlas.AddFontDefault());
-        return;
-    }
-    for (const float size : kFontSizes) {
-        ImFontConfig config;
-        // The bytes stay ours: one copy serves every size.
-        config.FontDataOwnedByAtlas = false;
-        ImFont* font =
-            atlas.AddFontFromMemoryTTF(fontData_.data(), static_cast<int>(fontData_.size()), size,
-                                       &config, atlas.GetGlyphRangesDefault());
-        fonts_.emplace_back(size, font);
-    }
-}
-
-ImFont* HudRenderer::FontFor(float pixels) const {
-    for (const auto& [size, font] : fonts_) {
-        if (size >= pixels)
-            return font;
-    }
-    return fonts_.back().second;
 }
 
 ImVec2 HudRenderer::ToImGui(glm::vec2 pixel) const {
@@ -241,38 +203,36 @@ void HudRenderer::DrawButtonFace(ImDrawList& list, const engine::GameObject& obj
 void HudRenderer::DrawText(ImDrawList& list, const engine::Text& text) {
     if (text.text.empty() || text.color.a <= 0)
         return;
-    const engine::GameObject& object = text.gameObject();
-    const float pixels = text.fontSize * std::abs(object.transform().lossyScale().y);
+    const float pixels = HudLayout::TextPixels(text);
     if (pixels < 1)
         return;
-    ImFont* font = FontFor(pixels);
-    const float size = ToPoints(pixels);
-    const char* begin = text.text.c_str();
-    const char* end = begin + text.text.size();
-    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, begin, end);
-    const ImVec2 centre = ToImGui(glm::vec2(object.transform().position()));
-    const ImVec2 at(std::round(centre.x - extent.x * 0.5f), std::round(centre.y - extent.y * 0.5f));
+    const engine::GameObject& object = text.gameObject();
+    textMesh_.clear();
+    textBuilder_.Build(text, fonts_.FontFor(pixels), textMesh_);
+    if (auto* effect = object.GetComponent<engine::ShadowEffect>())
+        effect->ModifyMesh(textMesh_);
+    if (textMesh_.empty())
+        return;
 
-    // A dark rim keeps light texts readable on the bright shop floor.
-    const float rim = std::max(1.0f, size / 18);
-    const ImU32 rimColor = WithAlpha(0.08f, 0.08f, 0.12f, 0.85f * text.color.a);
-    for (int dx = -1; dx <= 1; ++dx) {
-        for (int dy = -1; dy <= 1; ++dy) {
-            if (dx == 0 && dy == 0)
-                continue;
-            list.AddText(
-                font, size,
-                ImVec2(at.x + rim * static_cast<float>(dx), at.y + rim * static_cast<float>(dy)),
-                rimColor, begin, end);
-        }
+    // The mesh is in the text's units; whole pixels on screen keep the glyphs crisp.
+    const glm::vec2 at = glm::round(glm::vec2(object.transform().position()));
+    const float scale = std::abs(object.transform().lossyScale().y);
+    const int count = static_cast<int>(textMesh_.size());
+    list.PushTextureID(fonts_.atlas().TexID);
+    list.PrimReserve(count, count);
+    for (const engine::UIVertex& vertex : textMesh_) {
+        const glm::vec2 screen = at + glm::vec2(vertex.position) * scale;
+        const engine::Color32 c = vertex.color;
+        list.PrimVtx(ToImGui(screen), ImVec2(vertex.uv0.x, vertex.uv0.y),
+                     IM_COL32(c.r, c.g, c.b, c.a));
     }
-    list.AddText(font, size, at, ToImGuiColor(text.color), begin, end);
+    list.PopTextureID();
 }
 
 void HudRenderer::DrawJoystick(ImDrawList& list, const FloatingJoystick& joystick) {
     const ImVec2 base = ToImGui(joystick.base());
     const ImVec2 knob = ToImGui(joystick.knob());
-    const float radius = ToPoints(FloatingJoystick::kRadius);
+    const float radius = ToPoints(joystick.radius());
     list.AddCircleFilled(base, radius, WithAlpha(1, 1, 1, 0.22f));
     list.AddCircle(base, radius, WithAlpha(1, 1, 1, 0.7f), 0, 3);
     list.AddCircleFilled(knob, radius * 0.45f, WithAlpha(1, 1, 1, 0.85f));

@@ -1,13 +1,15 @@
 #pragma once
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <SDL2/SDL.h>
 #include <glm/vec2.hpp>
 
+#include "engine/UIVertex.h"
+#include "platform/HudFonts.h"
+#include "platform/TextMeshBuilder.h"
+
 struct ImDrawList;
-struct ImFont;
 struct ImVec2;
 
 namespace engine {
@@ -23,15 +25,16 @@ class FloatingJoystick;
 
 /// Draws the interface data of the scene over the 3D view with Dear ImGui's
 /// draw lists: the texts, images and buttons under every canvas root, and
-/// the floating joystick. Owns the ImGui context; needs the window's current
-/// OpenGL context for its whole life.
+/// the floating joystick. A text is drawn from its glyph mesh after its
+/// object's mesh effect (an outline, a shadow) has rewritten it; a text
+/// without one is drawn plain. Owns the ImGui context; needs the window's
+/// current OpenGL context for its whole life.
 class HudRenderer {
 public:
-    static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
     /// `fontPath`: a TrueType font; a missing file falls back to ImGui's own font with one log
     /// line.
-    HudRenderer(SDL_Window* window, SDL_GLContext context, const std::string& fontPath = kFontPath);
+    HudRenderer(SDL_Window* window, SDL_GLContext context,
+                const std::string& fontPath = HudFonts::kFontPath);
     ~HudRenderer();
     HudRenderer(const HudRenderer&) = delete;
     HudRenderer& operator=(const HudRenderer&) = delete;
@@ -44,8 +47,6 @@ public:
                 const FloatingJoystick* joystick);
 
 private:
-    void LoadFonts(const std::string& fontPath);
-    ImFont* FontFor(float pixels) const;
     /// Screen pixels (origin bottom-left) to ImGui's points (origin top-left).
     ImVec2 ToImGui(glm::vec2 pixel) const;
     float ToPoints(float pixels) const;
@@ -56,10 +57,11 @@ private:
     void DrawText(ImDrawList& list, const engine::Text& text);
     void DrawJoystick(ImDrawList& list, const FloatingJoystick& joystick);
 
+    HudFonts fonts_;
     bool ready_ = false;
-    std::vector<unsigned char> fontData_;
-    // Loaded sizes in pixels, smallest first.
-    std::vector<std::pair<float, ImFont*>> fonts_;
+    TextMeshBuilder textBuilder_;
+    // The text being drawn; kept, so a text's rebuild allocates nothing once warm.
+    std::vector<engine::UIVertex> textMesh_;
     glm::vec2 drawable_{1, 1};
     glm::vec2 pointsPerPixel_{1, 1};
 };

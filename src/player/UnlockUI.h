@@ -1,4 +1,6 @@
 #pragma once
+#include <glm/vec2.hpp>
+
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -20,6 +22,11 @@ public:
     engine::Ref<engine::Image> fill;
     /// The zone the widget floats over.
     engine::Ref<engine::Transform> unlockparent;
+    /// The widget's size; all of it stays inside the screen's safe area.
+    glm::vec2 size{100, 100};
+    /// The band under the top edge that the wallet and the options button
+    /// hold; the widget stays below it. In interface units, like `size`.
+    float topBand = 110;
 
     void Init(engine::Transform& pa);
     void Update() override;

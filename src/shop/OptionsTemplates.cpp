@@ -18,11 +18,9 @@ constexpr engine::Color kTipText{0.15f, 0.18f, 0.25f, 1};
 constexpr glm::vec2 kTopLeft{0, 1};
 constexpr engine::Color kArrow{0.95f, 0.3f, 0.3f, 1};
 
-void AddLabel(engine::GameObject& owner, const char* text, float fontSize, engine::Color color) {
-    auto& label = Child(owner, "Label", {0, 0, 0}).AddComponent<engine::Text>();
-    label.text = text;
-    label.fontSize = fontSize;
-    label.color = color;
+engine::Text& AddChildLabel(engine::GameObject& owner, const char* text, float fontSize,
+                            engine::Color color) {
+    return AddLabel(Child(owner, "Label", {0, 0, 0}), text, fontSize, color);
 }
 
 // A click plays the click sound after the switch, so switching sound off is silent.
@@ -62,31 +60,32 @@ OptionManager& BuildOptionsPanel(engine::Scene& scene, engine::Transform& uiRoot
         options.sp_sound = {"sound_on", "sound_off"};
         options.sp_haptic = {"haptic_on", "haptic_off"};
 
-        const glm::vec2 buttonSize{130, 50};
+        const glm::vec2 buttonSize{150, 52};
         engine::GameObject& button =
-            Child(uiRoot.gameObject(), "OptionsButton", {80, screen.y - 45, 0});
+            Child(uiRoot.gameObject(), "OptionsButton", {90, screen.y - 45, 0});
         AddImage(button, "options", kOptionsFace, buttonSize);
-        AddLabel(button, "Options", 24, kTipText);
+        AddChildLabel(button, "Options", 28, kTipText);
         Bind(button, buttonSize, options, &OptionManager::OnClickOption);
         engine::ScreenAnchor::Keep(button, kTopLeft);
 
         // The panel hangs from an anchor at the left edge; at local x -200 it is off screen.
+        constexpr float kPanelWidth = 190;
         engine::GameObject& anchor =
             Child(uiRoot.gameObject(), "OptionsAnchor", {100, screen.y - 160, 0});
         engine::ScreenAnchor::Keep(anchor, kTopLeft);
         engine::GameObject& panel = Child(anchor, "PopDownPanel", {-200, 0, 0});
-        AddImage(panel, "panel", kOptionsFace, {180, 160});
+        AddImage(panel, "panel", kOptionsFace, {kPanelWidth, 160});
         options.popDownPanel = panel;
 
-        const glm::vec2 switchSize{150, 56};
+        const glm::vec2 switchSize{kPanelWidth - 16, 56};
         engine::GameObject& sound = Child(panel, "SoundSwitch", {0, 36, 0});
         options.Img_sound = AddImage(sound, "sound_on", kSwitchFace, switchSize);
-        AddLabel(sound, "Sound", 24, kTipText);
+        AddChildLabel(sound, "Sound", 28, kTipText);
         Bind(sound, switchSize, options, &OptionManager::OnClickSound);
 
         engine::GameObject& haptic = Child(panel, "HapticSwitch", {0, -36, 0});
         options.Img_haptic = AddImage(haptic, "haptic_on", kSwitchFace, switchSize);
-        AddLabel(haptic, "Vibration", 24, kTipText);
+        AddChildLabel(haptic, "Vibration", 28, kTipText);
         Bind(haptic, switchSize, options, &OptionManager::OnClickHaptic);
         built = &options;
     });
@@ -102,7 +101,7 @@ LearnManager& BuildTutorialGuide(engine::Scene& scene, engine::Transform& uiRoot
         // Tips keep their place under the top edge or over the bottom one.
         auto tip = [&](const char* name, const char* text, glm::vec3 position, float fontSize) {
             engine::GameObject& object = Child(guide, name, position);
-            AddLabel(object, text, fontSize, kTipText);
+            AddChildLabel(object, text, fontSize, kTipText);
             engine::ScreenAnchor::Keep(object, {0.5f, position.y > screen.y / 2 ? 1.0f : 0.0f});
             return engine::Ref<engine::GameObject>(object);
         };

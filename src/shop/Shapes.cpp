@@ -1,11 +1,19 @@
 #include "shop/Shapes.h"
 
 #include "engine/Scene.h"
+#include "presentation/OutLineVex.h"
 
 namespace shopfloor::shop {
 namespace {
 constexpr engine::Color kSkin{0.98f, 0.8f, 0.65f, 1};
+constexpr engine::Color kOutline{0.08f, 0.08f, 0.12f, 0.9f};
+// The outline's width as a share of the font size.
+constexpr float kOutlineWidth = 0.045f;
+
+bool Light(const engine::Color& color) {
+    return 0.3f * color.r + 0.59f * color.g + 0.11f * color.b > 0.5f;
 }
+}  // namespace
 
 void AddShape(engine::GameObject& object, engine::MeshShape shape, glm::vec3 size, glm::vec3 center,
               engine::Color color) {
@@ -29,6 +37,21 @@ engine::Image& AddImage(engine::GameObject& object, const char* sprite, engine::
     image.color = color;
     image.size = size;
     return image;
+}
+
+engine::Text& AddLabel(engine::GameObject& object, std::string text, float fontSize,
+                       engine::Color color) {
+    auto& label = object.AddComponent<engine::Text>();
+    label.text = std::move(text);
+    label.fontSize = fontSize;
+    label.color = color;
+    if (Light(color)) {
+        auto& outline = object.AddComponent<Vex::UI::OutLineVex>();
+        outline.effectColor = kOutline;
+        const float width = fontSize * kOutlineWidth;
+        outline.effectDistance = {width, -width};
+    }
+    return label;
 }
 
 void AddFigure(engine::GameObject& object, engine::Color shirt, float height) {

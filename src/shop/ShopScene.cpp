@@ -7,6 +7,7 @@
 #include "engine/Animator.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
+#include "engine/CanvasScaler.h"
 #include "engine/Image.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ScreenAnchor.h"
@@ -140,25 +141,25 @@ engine::Transform& BuildCamera(engine::Scene& scene, engine::CameraOffset*& offs
 
 engine::Text& AddText(engine::Scene& scene, engine::Transform& parent, glm::vec3 position,
                       float fontSize, engine::Color color = engine::Color::White()) {
-    auto& text = Place(scene, "Text", position, &parent).AddComponent<engine::Text>();
-    text.fontSize = fontSize;
-    text.color = color;
-    return text;
+    return AddLabel(Place(scene, "Text", position, &parent), "", fontSize, color);
 }
 
 Interface BuildInterface(engine::Scene& scene) {
     engine::GameObject& root = Place(scene, "UIRoot", {0, 0, 0});
     root.tag = "UIRoot";
     root.AddComponent<engine::Canvas>();
+    root.AddComponent<engine::CanvasScaler>();
     const glm::vec2 screen = scene.screenSize;
     engine::GameObject& icon =
-        Place(scene, "WalletIcon", {screen.x / 2 - 70, screen.y - 50, 0}, &root.transform());
+        Place(scene, "WalletIcon", {screen.x / 2 - 40, screen.y - 50, 0}, &root.transform());
     auto& image = icon.AddComponent<engine::Image>();
     image.sprite = "cash";
     image.color = {0.35f, 0.78f, 0.36f, 1};
     image.size = {48, 48};
+    // The amount starts beside the icon and grows away from it.
     engine::Text& money =
-        AddText(scene, root.transform(), {screen.x / 2 + 20, screen.y - 50, 0}, 44);
+        AddText(scene, root.transform(), {screen.x / 2 - 6, screen.y - 50, 0}, 44);
+    money.alignment = engine::TextAnchor::MiddleLeft;
     // The wallet stays at the top centre whatever the window's size.
     engine::ScreenAnchor::Keep(icon, kTopCentre);
     engine::ScreenAnchor::Keep(money.gameObject(), kTopCentre);
@@ -273,6 +274,7 @@ void BuildShopScene(engine::Scene& scene) {
         zoneCanvas.sortingOrder = -1;
         // A press on a zone's widget still steers the figure.
         zoneCanvas.blocksRaycasts = false;
+        zoneLayer.AddComponent<engine::CanvasScaler>();
         BuildOptionsPanel(scene, *ui.root);
         guide = &BuildTutorialGuide(scene, *ui.root);
         guide->gameObject().AddComponent<TutorialProgress>();

@@ -43,9 +43,7 @@ engine::Prefab UnlockWidget() {
         engine::GameObject& cash = Child(root, "Cash", {0, 16, 0});
         AddImage(cash, "cash", kBanknoteGreen, {34, 22});
         widget.cashObj = cash;
-        auto& text = Child(root, "Price", {0, -14, 0}).AddComponent<engine::Text>();
-        text.fontSize = 24;
-        widget.textMesh = text;
+        widget.textMesh = AddLabel(Child(root, "Price", {0, -14, 0}), "", 28, engine::Color::White());
     });
 }
 

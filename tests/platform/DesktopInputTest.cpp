@@ -129,7 +129,9 @@ TEST_F(DesktopInputTest, MouseDragDeflectsTheFloatingStickAndReleaseStopsOnce) {
     EXPECT_TRUE(input.stick().held());
     EXPECT_TRUE(probe->moves.empty()) << "a press alone does not move";
 
-    Mouse(SDL_MOUSEMOTION, 240, 300);
+    // The stick is sized like the interface: 600 high and 800 wide is 0.625 of 1280x720.
+    EXPECT_FLOAT_EQ(input.stick().radius(), platform::FloatingJoystick::kRadius * 0.625f);
+    Mouse(SDL_MOUSEMOTION, 225, 300);
     Frame();
     ASSERT_EQ(probe->moves.size(), 1u);
     ExpectNear(probe->moves.back(), {0.5f, 0});
@@ -141,7 +143,7 @@ TEST_F(DesktopInputTest, MouseDragDeflectsTheFloatingStickAndReleaseStopsOnce) {
     ASSERT_EQ(probe->moves.size(), 3u) << "a held stick moves every frame";
     ExpectNear(probe->moves.back(), {0, 1});
     ExpectNear(input.stick().base(), {200, 300});
-    ExpectNear(input.stick().knob(), {200, 300 + platform::FloatingJoystick::kRadius});
+    ExpectNear(input.stick().knob(), {200, 300 + input.stick().radius()});
 
     Mouse(SDL_MOUSEBUTTONUP, 200, 0);
     Frame();
@@ -155,7 +157,7 @@ TEST_F(DesktopInputTest, FirstFingerDrivesTheStickAndOthersAreIgnored) {
     Finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f);
     Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);
     Finger(SDL_FINGERMOTION, 8, 0.1f, 0.1f);
-    Finger(SDL_FINGERMOTION, 7, 0.3f, 0.5f);
+    Finger(SDL_FINGERMOTION, 7, 0.28125f, 0.5f);
     Frame();
     ExpectNear(input.stick().base(), {200, 300});
     ASSERT_EQ(probe->moves.size(), 1u);
@@ -163,7 +165,7 @@ TEST_F(DesktopInputTest, FirstFingerDrivesTheStickAndOthersAreIgnored) {
 
     Finger(SDL_FINGERUP, 8, 0.1f, 0.1f);
     EXPECT_TRUE(input.stick().held());
-    Finger(SDL_FINGERUP, 7, 0.3f, 0.5f);
+    Finger(SDL_FINGERUP, 7, 0.28125f, 0.5f);
     Frame();
     EXPECT_EQ(probe->stops, 1);
 }
@@ -226,7 +228,7 @@ TEST_F(DesktopInputTest, APressOnAPanelDoesNotMoveTheFigure) {
     widgets.AddComponent<engine::Canvas>().blocksRaycasts = false;
     AddPanel(widgets, {100, 100}, {100, 100});
     Mouse(SDL_MOUSEBUTTONDOWN, 100, 500);
-    Mouse(SDL_MOUSEMOTION, 140, 500);
+    Mouse(SDL_MOUSEMOTION, 125, 500);
     Frame();
     ASSERT_EQ(probe->moves.size(), 1u);
     ExpectNear(probe->moves.back(), {0.5f, 0});

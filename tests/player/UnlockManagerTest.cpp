@@ -360,10 +360,21 @@ TEST_F(UnlockManagerTest, WidgetFloatsOverTheZoneAndItsIconJumpsAtEachStep) {
     EXPECT_EQ(widget.transform().parent(), uiRoot);
     EXPECT_EQ(widget.unlockparent.get(), &zone.transform());
 
-    floor->SetPosition({-2, 0, 5});
+    floor->SetPosition({-2, 0, 0});
     StepFrames(1);
     const glm::vec3 screen = scene.mainCamera()->WorldToScreenPoint(zone.transform().position());
+    ASSERT_LT(screen.y + 90 + 50, 720 - widget.topBand) << "the zone lies low enough to test";
     ExpectNear(widget.transform().position(), screen + glm::vec3(0, 90, 0), "widget position");
+
+    // A zone far up the screen or off its side keeps its widget whole, under the top band.
+    for (const glm::vec3 far : {glm::vec3(-2, 0, 60), glm::vec3(-80, 0, 0)}) {
+        floor->SetPosition(far);
+        StepFrames(1);
+        const glm::vec3 at = widget.transform().position();
+        EXPECT_LE(at.y + 50, 720 - widget.topBand) << far.z;
+        EXPECT_GE(at.x - 50, 0) << far.x;
+    }
+    floor->SetPosition({-2, 0, 0});
 
     zone.OnTriggerEnter(*playerBody);
     UntilPayment();
