@@ -24,9 +24,9 @@ public:
     engine::Ref<engine::Transform> unlockparent;
     /// The widget's size; all of it stays inside the screen's safe area.
     glm::vec2 size{100, 100};
-    /// The band under the top edge that the wallet and the options button
-    /// hold; the widget stays below it. In interface units, like `size`.
-    float topBand = 110;
+    /// The band under the top edge that the wallet, the options button and
+    /// the tips hold; the widget stays below it. In interface units, like `size`.
+    float topBand = 140;
 
     void Init(engine::Transform& pa);
     void Update() override;

@@ -1,6 +1,7 @@
 #include "shop/OptionsTemplates.h"
 
 #include "engine/ScreenAnchor.h"
+#include "shop/FadingBanner.h"
 #include "shop/Shapes.h"
 
 #include "engine/AudioSource.h"
@@ -15,8 +16,24 @@ namespace {
 constexpr engine::Color kOptionsFace{0.98f, 0.96f, 0.9f, 0.95f};
 constexpr engine::Color kSwitchFace{0.99f, 0.8f, 0.25f, 1};
 constexpr engine::Color kTipText{0.15f, 0.18f, 0.25f, 1};
+constexpr engine::Color kBannerText{1.0f, 0.93f, 0.45f, 1};
 constexpr glm::vec2 kTopLeft{0, 1};
-constexpr engine::Color kArrow{0.95f, 0.3f, 0.3f, 1};
+constexpr glm::vec2 kTopCentre{0.5f, 1};
+constexpr glm::vec2 kBottomCentre{0.5f, 0};
+constexpr float kTipWidth = 680;
+constexpr engine::Color kFirstArrow{1.0f, 0.78f, 0.1f, 1};
+constexpr engine::Color kArrow{0.3f, 0.85f, 0.35f, 1};
+
+// A downward arrow: a shaft over a diamond head whose lowest corner points at the goal.
+engine::Ref<engine::GameObject> BuildArrow(engine::Scene& scene, const char* name,
+                                           engine::Color color) {
+    engine::GameObject& arrow = scene.CreateObject(name);
+    AddShape(arrow, engine::MeshShape::Box, {0.35f, 1.1f, 0.35f}, {0, 1.05f, 0}, color);
+    engine::GameObject& head = Child(arrow, "Head", {0, 0.45f, 0});
+    head.transform().SetLocalEulerAngles({0, 0, 45});
+    AddShape(head, engine::MeshShape::Box, {0.75f, 0.75f, 0.35f}, {0, 0, 0}, color);
+    return engine::Ref<engine::GameObject>(arrow);
+}
 
 engine::Text& AddChildLabel(engine::GameObject& owner, const char* text, float fontSize,
                             engine::Color color) {
@@ -95,30 +112,34 @@ OptionManager& BuildOptionsPanel(engine::Scene& scene, engine::Transform& uiRoot
 LearnManager& BuildTutorialGuide(engine::Scene& scene, engine::Transform& uiRoot) {
     LearnManager* built = nullptr;
     scene.Build([&] {
-        const glm::vec2 screen = scene.screenSize;
         engine::GameObject& guide = Child(uiRoot.gameObject(), "LearnManager", {0, 0, 0});
         auto& learn = guide.AddComponent<LearnManager>();
-        // Tips keep their place under the top edge or over the bottom one.
-        auto tip = [&](const char* name, const char* text, glm::vec3 position, float fontSize) {
-            engine::GameObject& object = Child(guide, name, position);
-            AddChildLabel(object, text, fontSize, kTipText);
-            engine::ScreenAnchor::Keep(object, {0.5f, position.y > screen.y / 2 ? 1.0f : 0.0f});
+        // The stage tips share one place under the wallet; a tall window has
+        // room for them further down, clear of the options panel.
+        auto tip = [&](const char* name, const char* text) {
+            engine::GameObject& object = Child(guide, name, {0, 0, 0});
+            AddChildLabel(object, text, 30, kTipText).wrapWidth = kTipWidth;
+            engine::ScreenAnchor::Keep(object, kTopCentre).offset = {0, -120};
+            object.GetComponent<engine::ScreenAnchor>()->InPortrait(kTopCentre, {0, -300});
             return engine::Ref<engine::GameObject>(object);
         };
-        const glm::vec3 tipPlace{screen.x / 2, screen.y - 110, 0};
-        learn.t1 = tip("Tip1", "Stand at a stock pile to pick up devices", tipPlace, 30);
-        learn.t2 = tip("Tip2", "Bring them to the display desk", tipPlace, 30);
-        learn.t3 = tip("Tip3", "Walk onto the money to collect it", tipPlace, 30);
-        learn.lead1 = tip("Lead1", "Customers are on their way!", {screen.x / 2, 90, 0}, 26);
-        learn.lead2 = tip("Lead2", "Your shop runs itself now", {screen.x / 2, 130, 0}, 26);
-        auto arrow = [&](const char* name, glm::vec3 position) {
-            engine::GameObject& object = Child(guide, name, position);
-            AddImage(object, "arrow_dot", kArrow, {28, 28});
-            engine::ScreenAnchor::Keep(object, {0.5f, 1});
+        learn.t1 = tip("Tip1", "Pick up boxes at the stock pile");
+        learn.t2 = tip("Tip2", "Bring the boxes to your desk");
+        learn.t3 = tip("Tip3", "Walk onto the money to collect it");
+        // Badges of a stage reached: they say so for a few seconds, then fade.
+        auto banner = [&](const char* name, const char* text, float height) {
+            engine::GameObject& object = Child(guide, name, {0, 0, 0});
+            auto& fading = object.AddComponent<FadingBanner>();
+            fading.label = AddChildLabel(object, text, 30, kBannerText);
+            engine::ScreenAnchor::Keep(object, kBottomCentre).offset = {0, height};
             return engine::Ref<engine::GameObject>(object);
         };
-        learn.a1 = arrow("Arrow1", tipPlace + glm::vec3(-330, 0, 0));
-        learn.a2 = arrow("Arrow2", tipPlace + glm::vec3(330, 0, 0));
+        learn.lead1 = banner("Lead1", "Customers are on their way!", 90);
+        learn.lead2 = banner("Lead2", "Tutorial done: your shop is growing!", 140);
+        // The arrows float over the goal in the world, the first during the
+        // first stage, the second after it.
+        learn.a1 = BuildArrow(scene, "Arrow1", kFirstArrow);
+        learn.a2 = BuildArrow(scene, "Arrow2", kArrow);
         learn.a2->SetActive(false);
         built = &learn;
     });

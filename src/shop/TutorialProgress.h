@@ -1,20 +1,77 @@
 #pragma once
+#include <optional>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
 #include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/Transform.h"
+
+namespace shopfloor {
+class LearnManager;
+class UnlockManager;
+class WareHouse;
+}  // namespace shopfloor
 
 namespace shopfloor::shop {
 
-/// Completes the tutorial's steps as the player plays, and shows the next
-/// one: the first box taken up, the first device on a desk, and the first
-/// money collected from the pile. Sits beside the shop's `LearnManager`.
+/// What the guide asks the player to do next, in the order of play.
+enum class TutorialGoal {
+    BuyFirstDesk,
+    TakeBoxes,
+    StockDesk,
+    CollectMoney,
+    BuyNextZone,
+    HireStaff,
+    Done
+};
+
+/// Leads a new player through the shop and completes the tutorial's steps
+/// as they play. Sits beside the shop's `LearnManager`, whose stages it
+/// drives through the saved flags:
+///
+/// | stage (tip) | goals, in order                          | done when                  | writes |
+/// |-------------|------------------------------------------|----------------------------|----------------------|
+/// | first (t1)  | buy the first desk, take boxes           | boxes in hand, a desk built | "lead1"
+/// | | second (t2) | stock the desk                           | a device on a desk          |
+/// "lead2"             | | third (t3)  | collect the money, buy the next zone, hire staff | a staff
+/// member hired | "lead3_1", "lead3_2" |
+///
+/// The goals inside a stage follow the game itself and are not saved. The
+/// first and third tips say the present goal; the guide's first arrow
+/// floats over the goal during the first stage, its second arrow (after
+/// `CahngeArrow`) from then on, and both leave once the guide is done.
 class TutorialProgress : public engine::Component {
 public:
+    /// Height above the goal at which the arrow floats.
+    static constexpr float kArrowHeight = 3.2f;
+
+    void Start() override;
     void Update() override;
 
+    TutorialGoal goal() const { return goal_; }
+    /// Where the present goal is on the floor; none once the guide is done.
+    std::optional<glm::vec3> GoalPoint() const;
+
 private:
+    TutorialGoal NextGoal();
     /// Writes `flag` = 1 and refreshes the guide.
     void Complete(const char* flag);
+    /// The zone with the lowest price still to pay; null when all are paid.
+    const UnlockManager* CheapestZone() const;
+    void ShowGoal();
+    void PlaceArrows();
 
+    LearnManager* guide() const;
+
+    std::vector<engine::Ref<UnlockManager>> zones_;
+    std::vector<engine::Ref<WareHouse>> piles_;
+    engine::Ref<engine::Transform> staffZone_;
+    TutorialGoal goal_ = TutorialGoal::BuyFirstDesk;
+    std::optional<TutorialGoal> shown_;
     bool moneyWaiting_ = false;
+    bool moneyCollected_ = false;
 };
 
 }  // namespace shopfloor::shop

@@ -5,13 +5,16 @@
 #include "SceneFixture.h"
 #include "economy/GameManager.h"
 #include "economy/SaveManager.h"
+#include "engine/Text.h"
 #include "floor/CustomerManager.h"
 #include "floor/Desk.h"
 #include "player/PickManager.h"
 #include "player/PlayerController.h"
 #include "player/WareHouse.h"
 #include "presentation/LearnManager.h"
+#include "shop/ShopLayout.h"
 #include "shop/ShopScene.h"
+#include "shop/TutorialProgress.h"
 
 namespace {
 
@@ -19,26 +22,43 @@ using namespace shopfloor;
 
 /// The whole shop, driven by a scripted player: the joystick steers the
 /// figure, the physics world reports its contacts with the shop's volumes.
-class SaleLoopTest : public testing_support::SceneFixture {
+class ShopPlay : public testing_support::SceneFixture {
 protected:
-    SaleLoopTest() {
-        // The iphone desk was bought in an earlier game.
-        prefs.SetString("currBuildValue_iphone_desk", "100");
+    void Open() {
         shop::BuildShopScene(scene);
         StepFrames(1);
-        // These tests play the sales by script; real customers have their own test.
-        CustomerManager::instance->canSpawnCus = false;
         player = PlayerController::instance.get();
         carrying = player->GetComponent<PickManager>();
+    }
+
+    Desk* DeskOf(DeviceKind kind) const {
         for (const auto& desk : CustomerManager::instance->desks) {
-            if (desk->type == DeviceKind::iphone)
-                iphoneDesk = desk.get();
+            if (desk->type == kind)
+                return desk.get();
         }
+        return nullptr;
+    }
+
+    WareHouse* PileOf(DeviceKind kind) const {
         for (engine::GameObject* object : scene.FindObjectsWithTag("WareHouse")) {
             auto* pile = object->GetComponent<WareHouse>();
-            if (pile->type == DeviceKind::iphone)
-                iphonePile = pile;
+            if (pile->type == kind)
+                return pile;
         }
+        return nullptr;
+    }
+
+    /// Walks to `target` on the other side of the desk row, through its first aisle.
+    bool WalkAcross(glm::vec3 target) {
+        const float aisle = shop::layout::kAisles[0];
+        return WalkTo({aisle, 0, Position().z}) && WalkTo({aisle, 0, target.z}) && WalkTo(target);
+    }
+
+    /// Walks round a desk to its front, where the stocking volume is.
+    bool WalkToDeskFront(const Desk& desk) {
+        const glm::vec3 at = desk.transform().position();
+        return WalkTo(at + glm::vec3(-3.5f, 0, 3)) && WalkTo(at + glm::vec3(-3.5f, 0, -2)) &&
+               WalkTo(at - glm::vec3(0, 0, 2));
     }
 
     glm::vec3 Position() const { return player->transform().position(); }
@@ -73,6 +93,20 @@ protected:
 
     PlayerController* player = nullptr;
     PickManager* carrying = nullptr;
+};
+
+class SaleLoopTest : public ShopPlay {
+protected:
+    SaleLoopTest() {
+        // The iphone desk was bought in an earlier game.
+        prefs.SetString("currBuildValue_iphone_desk", "100");
+        Open();
+        // These tests play the sales by script; real customers have their own test.
+        CustomerManager::instance->canSpawnCus = false;
+        iphoneDesk = DeskOf(DeviceKind::iphone);
+        iphonePile = PileOf(DeviceKind::iphone);
+    }
+
     Desk* iphoneDesk = nullptr;
     WareHouse* iphonePile = nullptr;
 };
@@ -95,11 +129,7 @@ TEST_F(SaleLoopTest, PickPutSellAndCollect) {
     EXPECT_TRUE(guide->t2->activeSelf());
     EXPECT_FALSE(guide->t1->activeSelf());
 
-    // Round the desk to its front, where the stocking volume is.
-    const glm::vec3 desk = iphoneDesk->transform().position();
-    ASSERT_TRUE(WalkTo(desk + glm::vec3(-3.5f, 0, 3))) << Where();
-    ASSERT_TRUE(WalkTo(desk + glm::vec3(-3.5f, 0, -2))) << Where();
-    ASSERT_TRUE(WalkTo(desk - glm::vec3(0, 0, 2))) << Where();
+    ASSERT_TRUE(WalkToDeskFront(*iphoneDesk)) << Where();
     // Stand long enough to put everything on the desk's four slots.
     Stand(1.0f);
     const int onDesk = std::min(picked, 4);
@@ -131,10 +161,11 @@ TEST_F(SaleLoopTest, PickPutSellAndCollect) {
     EXPECT_EQ(prefs.GetInt("cashh"), 0);
     EXPECT_EQ(prefs.GetString("Money"), "250");
     EXPECT_EQ(SaveManager::instance->moneyText->text, "250");
-    // ...and the first money collected ends it.
-    EXPECT_EQ(prefs.GetInt("lead3_2"), 1);
-    EXPECT_FALSE(guide->t3->activeSelf());
-    EXPECT_TRUE(guide->lead2->activeSelf());
+    // ...and the first money collected sends the player on to the next zone.
+    const auto* progress = guide->GetComponent<shop::TutorialProgress>();
+    EXPECT_EQ(progress->goal(), shop::TutorialGoal::BuyNextZone);
+    EXPECT_EQ(prefs.GetInt("lead3_2"), 0);
+    EXPECT_TRUE(guide->t3->activeSelf());
 }
 
 TEST_F(SaleLoopTest, RestartRestoresTheShop) {
@@ -180,10 +211,7 @@ TEST_F(SaleLoopTest, CustomersBuyFromAStockedDeskAndPayAtTheRegister) {
     CustomerManager::instance->canSpawnCus = true;
     ASSERT_TRUE(WalkTo(iphonePile->transform().position() - glm::vec3(0, 0, 2))) << Where();
     Stand(0.5f);
-    const glm::vec3 desk = iphoneDesk->transform().position();
-    ASSERT_TRUE(WalkTo(desk + glm::vec3(-3.5f, 0, 3))) << Where();
-    ASSERT_TRUE(WalkTo(desk + glm::vec3(-3.5f, 0, -2))) << Where();
-    ASSERT_TRUE(WalkTo(desk - glm::vec3(0, 0, 2))) << Where();
+    ASSERT_TRUE(WalkToDeskFront(*iphoneDesk)) << Where();
     Stand(1.0f);
     const int stocked = iphoneDesk->curCount;
     ASSERT_GT(stocked, 0);
@@ -210,6 +238,104 @@ TEST_F(SaleLoopTest, PlaceIsSavedEverySecondAndRestored) {
     Stand(1.2f);
     EXPECT_NEAR(prefs.GetFloat("posx"), 3, 0.3f);
     EXPECT_NEAR(prefs.GetFloat("posz"), -5, 0.3f);
+}
+
+/// A new game, played through the tutorial's goals one after another.
+class TutorialGuideTest : public ShopPlay {
+protected:
+    TutorialGuideTest() {
+        Open();
+        guide = scene.FindObjectOfType<LearnManager>();
+        progress = guide->GetComponent<shop::TutorialProgress>();
+    }
+
+    /// The goal, with the arrow that is showing floating right over its point.
+    shop::TutorialGoal Goal() {
+        const std::optional<glm::vec3> point = progress->GoalPoint();
+        const engine::GameObject* arrow =
+            guide->a1->activeSelf() ? guide->a1.get() : guide->a2.get();
+        if (point && arrow->activeSelf()) {
+            const glm::vec3 over = arrow->transform().position() - *point;
+            EXPECT_NEAR(over.x, 0, 1e-3f);
+            EXPECT_NEAR(over.z, 0, 1e-3f);
+            EXPECT_NEAR(over.y, shop::TutorialProgress::kArrowHeight, 0.5f);
+        }
+        return progress->goal();
+    }
+
+    std::string Tip(const engine::Ref<engine::GameObject>& tip) const {
+        return tip->activeSelf() ? tip->GetComponentInChildren<engine::Text>()->text : "";
+    }
+
+    /// Stands on the zone that sells `kind`'s desk until the desk stands there.
+    bool BuyDesk(DeviceKind kind) {
+        if (!WalkTo(*progress->GoalPoint()))
+            return false;
+        for (int second = 0; second < 20 && !DeskOf(kind); ++second)
+            Stand(1);
+        return DeskOf(kind) != nullptr;
+    }
+
+    LearnManager* guide = nullptr;
+    shop::TutorialProgress* progress = nullptr;
+};
+
+TEST_F(TutorialGuideTest, TipsAndArrowFollowWhatThePlayerCanDoNext) {
+    EXPECT_EQ(Goal(), shop::TutorialGoal::BuyFirstDesk);
+    EXPECT_EQ(Tip(guide->t1), "Stand on the $100 zone to buy your first desk");
+    EXPECT_TRUE(guide->a1->activeSelf());
+    const glm::vec3 firstZone = *progress->GoalPoint();
+    EXPECT_NEAR(firstZone.x, shop::layout::KindX(DeviceKind::iphone), 1e-3f);
+
+    ASSERT_TRUE(BuyDesk(DeviceKind::iphone)) << Where();
+    CustomerManager::instance->canSpawnCus = false;
+    EXPECT_EQ(Goal(), shop::TutorialGoal::TakeBoxes);
+    EXPECT_EQ(Tip(guide->t1), "Pick up boxes at the stock pile");
+    EXPECT_NEAR(progress->GoalPoint()->z, shop::layout::kPileZ - 2, 1e-3f);
+    EXPECT_EQ(prefs.GetInt("lead1"), 0);
+
+    ASSERT_TRUE(WalkAcross(*progress->GoalPoint())) << Where();
+    Stand(0.5f);
+    EXPECT_EQ(prefs.GetInt("lead1"), 1);
+    EXPECT_EQ(Goal(), shop::TutorialGoal::StockDesk);
+    EXPECT_FALSE(guide->a1->activeSelf());
+    EXPECT_TRUE(guide->a2->activeSelf());
+    EXPECT_EQ(Tip(guide->t2), "Bring the boxes to your desk");
+    EXPECT_TRUE(guide->lead1->activeSelf());
+
+    Desk& desk = *DeskOf(DeviceKind::iphone);
+    ASSERT_TRUE(WalkToDeskFront(desk)) << Where();
+    Stand(1);
+    EXPECT_EQ(prefs.GetInt("lead2"), 1);
+    EXPECT_EQ(Goal(), shop::TutorialGoal::CollectMoney);
+    EXPECT_EQ(Tip(guide->t3), "Customers paid: walk onto the money to collect it");
+
+    GameManager::instance->GiveCash(0.2f, {0, 3, 0});
+    Stand(0.5f);
+    ASSERT_TRUE(WalkTo(*progress->GoalPoint())) << Where();
+    Stand(0.5f);
+    EXPECT_EQ(Goal(), shop::TutorialGoal::BuyNextZone);
+    EXPECT_EQ(Tip(guide->t3), "Buy the next desk: stand on the $400 zone");
+    EXPECT_NEAR(progress->GoalPoint()->x, shop::layout::KindX(DeviceKind::ipad), 1e-3f);
+
+    SaveManager::instance->UpdateMoney(2000);
+    ASSERT_TRUE(BuyDesk(DeviceKind::ipad)) << Where();
+    Stand(0.1f);
+    EXPECT_EQ(Goal(), shop::TutorialGoal::HireStaff);
+    EXPECT_EQ(Tip(guide->t3), "Hire staff on the blue mat to run the shop");
+
+    SaveManager::instance->HR_点击雇佣();
+    Stand(0.1f);
+    EXPECT_EQ(Goal(), shop::TutorialGoal::Done);
+    EXPECT_EQ(prefs.GetInt("lead3_1"), 1);
+    EXPECT_EQ(prefs.GetInt("lead3_2"), 1);
+    for (const auto* gone : {&guide->t1, &guide->t2, &guide->t3, &guide->a1, &guide->a2})
+        EXPECT_FALSE((*gone)->activeSelf());
+    EXPECT_TRUE(guide->lead2->activeSelf());
+    // The badges say their piece and leave the screen.
+    Stand(5);
+    EXPECT_EQ(guide->lead2->GetComponentInChildren<engine::Text>()->color.a, 0);
+    EXPECT_EQ(guide->lead1->GetComponentInChildren<engine::Text>()->color.a, 0);
 }
 
 }  // namespace
