@@ -178,6 +178,12 @@ const BadArguments kBadArguments[] = {
      "18446744073709551615"},
     {"--seed 1.5",
      "--seed: 1.5 is not a whole number; it takes a whole number from 0 to 18446744073709551615"},
+    {"--window 800",
+     "--window: 800 is not a window size; it takes WxH, each side from 64 to 16384"},
+    {"--window 32x32",
+     "--window: 32x32 is not a window size; it takes WxH, each side from 64 to 16384"},
+    {"--window 800x600x2",
+     "--window: 800x600x2 is not a window size; it takes WxH, each side from 64 to 16384"},
     {"--frames 3 --seconds 1", "--frames excludes --seconds"},
     {"--speed", "The following argument was not expected: --speed"},
 };
@@ -198,8 +204,9 @@ TEST_F(CommandLineTest, EachBadValueIsOneLineNamingTheOptionAndNothingStarts) {
 
 TEST_F(CommandLineTest, ValuesAtTheEdgesOfTheirRangesAreTaken) {
     const fs::path save = folder / "prefs.sqlite3";
-    for (const char* good : {"--frames 1 --seed 18446744073709551615", "--frames +2 --seed 0",
-                             "--seconds 0 --dt 1", "--seconds .5 --dt 0.0001"}) {
+    for (const char* good :
+         {"--frames 1 --seed 18446744073709551615", "--frames +2 --seed 0", "--seconds 0 --dt 1",
+          "--seconds .5 --dt 0.0001", "--frames 1 --window 64x16384"}) {
         SCOPED_TRACE(good);
         Result run = RunGame(std::string("--headless --save ") + save.string() + " " + good,
                              folder / "err.txt");
@@ -211,7 +218,7 @@ TEST_F(CommandLineTest, HelpListsEveryOption) {
     Result help = RunGame("--help", folder / "err.txt");
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--headless", "--frames", "--seconds", "--dt", "--save", "--seed",
-                               "--autoplay", "--report", "--screenshot"}) {
+                               "--autoplay", "--report", "--screenshot", "--window"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }
