@@ -140,7 +140,11 @@ void GameManager::ShowCollected(engine::GameObject& bundle) {
 }
 
 engine::Routine GameManager::SpMo() {
-    for (int i = 0; i < engine::Prefs::GetInt("cashh"); ++i) {
+    // The saved count is read once: a collection running meanwhile lowers
+    // "cashh" for each bundle it takes and a payment raises it for each one it
+    // throws, and neither changes how many bundles the last game left.
+    const int saved = engine::Prefs::GetInt("cashh");
+    for (int i = 0; i < saved; ++i) {
         if (engine::GameObject* bundle = NewBundle(PilePosition()))
             moneys.emplace_back(bundle);
         co_await engine::Wait(0.01f);

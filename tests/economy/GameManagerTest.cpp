@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <tuple>
 
 #include "ManagerFixture.h"
@@ -140,6 +141,34 @@ TEST_F(SavedPileTest, RestartRebuildsTheSavedBundlesOneEveryHundredthSecond) {
         tilts.insert({q.w, q.x, q.y, q.z});
     }
     EXPECT_GT(tilts.size(), 6u) << "each bundle gets its own random tilt";
+}
+
+TEST_F(SavedPileTest, CollectingOrPayingDuringTheRebuildLosesNoBundle) {
+    // Standing on the pile at start collects while the pile is being rebuilt.
+    for (const int framesBefore : {0, 3, 11, 20}) {
+        SCOPED_TRACE(std::to_string(framesBefore) + " frames into the rebuild");
+        prefs.SetInt("cashh", 12);
+        prefs.SetString("Money", "200");
+        CreateManager();
+        for (int frame = 0; frame < framesBefore; ++frame)
+            scene.Tick(0.01f);
+        gameManager->GetAllCashToWallet();
+        StepSeconds(1);
+        const int left = static_cast<int>(gameManager->pile().size());
+        const int collected = (std::stoi(prefs.GetString("Money")) - 200) / 10;
+        EXPECT_GT(collected, 0);
+        EXPECT_EQ(collected + left, 12);
+        EXPECT_EQ(prefs.GetInt("cashh"), left);
+        scene.Destroy(*manager);
+        StepFrames(1);
+    }
+    // A payment thrown during the rebuild adds its own bundles, no more.
+    prefs.SetInt("cashh", 12);
+    CreateManager();
+    gameManager->GiveCash(0.02f, {0, 3, 0});
+    StepSeconds(1);
+    EXPECT_EQ(gameManager->pile().size(), 12u + 5);
+    EXPECT_EQ(prefs.GetInt("cashh"), 12 + 5);
 }
 
 TEST_F(SavedPileTest, NegativeCountRebuildsNothing) {

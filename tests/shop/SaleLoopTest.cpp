@@ -228,6 +228,23 @@ TEST_F(SaleLoopTest, CustomersBuyFromAStockedDeskAndPayAtTheRegister) {
     EXPECT_GT(std::stoll(prefs.GetString("Money")), std::stoll(before));
 }
 
+TEST_F(SaleLoopTest, RestartStandingOnTheMoneyPileCollectsEverySavedBundle) {
+    const glm::vec3 pile = GameManager::instance->mopos->position();
+    prefs.SetInt("cashh", 12);
+    prefs.SetFloat("posx", pile.x);
+    prefs.SetFloat("posz", pile.z);
+    const long long before = std::stoll(prefs.GetString("Money"));
+
+    engine::Scene restarted(99);
+    shop::BuildShopScene(restarted);
+    for (int i = 0; i < 240; ++i)
+        restarted.Tick(kDt);
+    const auto left = static_cast<long long>(GameManager::instance->pile().size());
+    EXPECT_LT(left, 12) << "the figure collected while the pile was rebuilt";
+    EXPECT_EQ(std::stoll(prefs.GetString("Money")) + 10 * left, before + 10 * 12);
+    EXPECT_EQ(prefs.GetInt("cashh"), left);
+}
+
 TEST_F(SaleLoopTest, WallsStopTheFigure) {
     ASSERT_FALSE(WalkTo({-30, 0, -8}, 4));
     EXPECT_GT(Position().x, -15.0f);
