@@ -20,12 +20,14 @@
 #include <string>
 #include <utility>
 
+#include "economy/GameManager.h"
 #include "engine/Log.h"
 #include "engine/SqlitePrefs.h"
 #include "platform/DesktopVibrationBridge.h"
 #include "platform/WindowedRun.h"
 #include "presentation/MultiHaptic.h"
 #include "shop/AutoplayDriver.h"
+#include "shop/ShopHealth.h"
 #include "shop/ShopScene.h"
 
 namespace {
@@ -43,6 +45,7 @@ struct Options {
     /// Window (and headless screenshot) size in pixels.
     int width = 1280;
     int height = 720;
+    bool debug = false;
 };
 
 // What a run may ask for: up to a week of game time (a week of frames at the
@@ -153,9 +156,14 @@ void PrintReport(const engine::Scene& scene, const engine::PrefsStore& store, do
     nlohmann::json prefs = nlohmann::json::object();
     for (const auto& [key, value] : store.Entries())
         prefs[key] = PrefValueJson(value);
+    const shopfloor::shop::ShopHealth health = shopfloor::shop::MeasureShopHealth(scene);
     const nlohmann::json report = {{"frames", scene.time.frameCount},
                                    {"gameSeconds", scene.time.timeExact},
                                    {"wallSeconds", wallSeconds},
+                                   {"customersInShop", health.customersInShop},
+                                   {"customersServed", health.customersServed},
+                                   {"customersWaitingToQueue", health.customersWaitingToQueue},
+                                   {"longestSameStateSeconds", health.longestSameStateSeconds},
                                    {"prefs", prefs}};
     std::cout << report.dump() << '\n';
 }
@@ -216,6 +224,7 @@ int Run(const Options& options) {
         shopfloor::shop::BuildShopScene(scene);
         // The interface follows the screen from the first frame on.
         scene.screenSize = glm::vec2(options.width, options.height);
+        shopfloor::GameManager::instance->debugKeys = options.debug;
         if (options.autoplay)
             shopfloor::shop::StartAutoplay(scene);
         exitCode = options.headless ? RunHeadless(scene, options) : RunInWindow(scene, options);
@@ -246,10 +255,13 @@ int main(int argc, char** argv) {
         ->check(WholeFrom<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max(), ""));
     app.add_flag("--autoplay", options.autoplay,
                  "The shop plays itself: fetch, shelve and collect, as a player would");
-    app.add_flag("--report", options.report,
-                 "At exit print one JSON object: frames, times and every saved key");
+    app.add_flag(
+        "--report", options.report,
+        "At exit print one JSON object: frames, times, the customers' health and every saved key");
     app.add_option("--screenshot", options.screenshot,
                    "Write the last frame to this PNG (works without a display)");
+    app.add_flag("--debug", options.debug,
+                 "Developer keys: W drops a money bundle that no customer paid");
     std::string windowSize;
     app.add_option("--window", windowSize,
                    "Window size WxH in pixels (also the headless screenshot's), default 1280x720")

@@ -26,7 +26,7 @@ void GameManager::Awake() {
 
 void GameManager::Update() {
     // Debug key: one extra bundle on the pile, not counted in "cashh".
-    if (!scene().input.GetKeyDown(engine::KeyCode::W))
+    if (!debugKeys || !scene().input.GetKeyDown(engine::KeyCode::W))
         return;
     if (engine::GameObject* bundle = NewBundle(PilePosition()))
         moneys.emplace_back(bundle);

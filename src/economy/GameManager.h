@@ -53,6 +53,10 @@ public:
     std::vector<engine::Ref<engine::Transform>> cashregisterPos;
     /// Switched on 0.2 s after the manager is created.
     std::vector<engine::Ref<engine::Collider>> door;
+    /// The developer's key: W drops a bundle that no payment made and "cashh"
+    /// does not count. Off in play (the program's --debug switches it on),
+    /// since such bundles leave the saved pile short of the real one.
+    bool debugKeys = false;
 
     void Awake() override;
     void Update() override;

@@ -34,6 +34,9 @@ public:
     float tt = 1.5f;
     /// Seconds left until the next spawn attempt.
     float curtt = 0;
+    /// Customers who have paid since the scene started; each counts itself
+    /// when its paying wait ends.
+    int customersServed = 0;
     /// Spawning holds back while this many customers wait without a stocked
     /// slot to go to. The game keeps 4; only the crowd benchmark raises it.
     int idleCap = 4;

@@ -29,7 +29,7 @@ engine::GameObject* Create(engine::Scene& scene, const char* path) {
 }  // namespace
 
 void CustumerAI::Awake() {
-    state = State::gotobuy;
+    ChangeState(State::gotobuy);
     gameObject().name = "顾客_" + std::to_string(scene().random.Int(100, 998));
     agent = GetComponent<NavAgent>();
     if (agent) {
@@ -204,12 +204,14 @@ void CustumerAI::LoadBack(bool buyload) {
             GameManager::instance ? GameManager::instance->GetNearCashRegPos(transform().position())
                                   : glm::vec3(0);
         buying = false;
-        state = State::gotopay;
+        ChangeState(State::gotopay);
         SetTarget(dest, AheadPoint());
         return;
     }
     paying = false;
-    state = State::goout;
+    ChangeState(State::goout);
+    if (customerManager)
+        ++customerManager->customersServed;
     if (agent)
         agent->widenWhenStuck = false;
     if (cashRegister)
@@ -232,6 +234,15 @@ void CustumerAI::AttachHandbag() {
     bag->transform().SetParent(handpos ? handpos.get() : &transform(), true);
     bag->transform().SetLocalPosition({0, 0, 0});
     bag->transform().SetLocalEulerAngles({0, 0, 0});
+}
+
+void CustumerAI::ChangeState(State next) {
+    state = next;
+    stateSince_ = scene().time.timeExact;
+}
+
+double CustumerAI::SecondsInState() const {
+    return scene().time.timeExact - stateSince_;
 }
 
 glm::vec3 CustumerAI::AheadPoint() const {

@@ -98,6 +98,8 @@ public:
     /// On its way to pay and not yet taken by a register: a register's volume
     /// that it enters takes it.
     bool LooksForAQueue() const { return state == State::gotopay && !inline_; }
+    /// Game seconds since the customer's state last changed (or since it came).
+    double SecondsInState() const;
     void ShowLoad(float loadtime);
     void ShowLoadWhenPay(float loadtime);
     /// The ring is full: `buyload` tells whether the buying or the paying wait ended.
@@ -116,8 +118,11 @@ private:
     /// Walks to the slot just reserved, or buys at once when already standing at it.
     void GoBuyAt(const Putter& slot);
     void AttachHandbag();
+    void ChangeState(State next);
     void ShowRing(float loadtime, bool buyload);
     glm::vec3 AheadPoint() const;
+
+    double stateSince_ = 0;
 };
 
 }  // namespace shopfloor

@@ -106,21 +106,41 @@ TEST_F(CommandLineTest, DamagedStoreIsKeptAsideAndTheGameStartsFresh) {
 
 TEST_F(CommandLineTest, AutoplayRunsTheShopAndReplaysTheSameGameFromASeed) {
     nlohmann::json runs[2];
+    nlohmann::json health[2];
     for (int run = 0; run < 2; ++run) {
         const fs::path save = folder / ("run" + std::to_string(run) + ".sqlite3");
         Result result =
             RunGame("--headless --autoplay --seconds 120 --seed 5 --report --save " + save.string(),
                     folder / "err.txt");
         ASSERT_EQ(result.exitCode, 0) << ReadFile(folder / "err.txt");
-        runs[run] = nlohmann::json::parse(result.out)["prefs"];
+        const nlohmann::json report = nlohmann::json::parse(result.out);
+        runs[run] = report["prefs"];
+        health[run] = {report["customersInShop"], report["customersServed"],
+                       report["customersWaitingToQueue"], report["longestSameStateSeconds"]};
     }
     // The first desk is bought, customers buy from it and pay, and the money
     // comes back to the wallet: more than the 100 left after buying the desk.
     EXPECT_EQ(runs[0]["currBuildValue_iphone_desk"], "100");
     const long long wallet = std::stoll(runs[0]["Money"].get<std::string>());
     const long long spent = std::stoll(runs[0]["currBuildValue_ipad_desk"].get<std::string>());
-    EXPECT_GT(wallet + spent + 10 * runs[0]["cashh"].get<int>(), 100);
+    const int bundles = runs[0]["cashh"].get<int>();
+    EXPECT_GT(wallet + spent + 10 * bundles, 100);
+    // Every customer served threw its five bundles: onto the pile or, once
+    // collected, into the wallet that started at 200.
+    const int served = health[0][1];
+    EXPECT_GT(served, 0);
+    long long allSpent = 0;
+    for (const char* desk : {"iphone", "ipad", "mac"}) {
+        const auto paid = runs[0].find(std::string("currBuildValue_") + desk + "_desk");
+        if (paid != runs[0].end())
+            allSpent += std::stoll(paid->get<std::string>());
+    }
+    EXPECT_LE(5 * served, (wallet + allSpent - 200) / 10 + bundles);
+    EXPECT_GT(health[0][0].get<int>(), 0) << "customers in the shop";
+    EXPECT_EQ(health[0][2], 0) << "nobody waits beside the queue";
+    EXPECT_LT(health[0][3].get<double>(), 60) << "nobody stuck in one state";
     EXPECT_EQ(runs[0], runs[1]) << "the same seed plays the same game";
+    EXPECT_EQ(health[0], health[1]);
 }
 
 TEST_F(CommandLineTest, AWindowStoppedBySigtermExitsCleanly) {
@@ -218,7 +238,7 @@ TEST_F(CommandLineTest, HelpListsEveryOption) {
     Result help = RunGame("--help", folder / "err.txt");
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--headless", "--frames", "--seconds", "--dt", "--save", "--seed",
-                               "--autoplay", "--report", "--screenshot", "--window"}) {
+                               "--autoplay", "--report", "--screenshot", "--window", "--debug"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }

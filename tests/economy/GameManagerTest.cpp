@@ -88,7 +88,15 @@ TEST_F(GameManagerTest, EmptyDoorListIsFine) {
     EXPECT_TRUE(gameManager->door.empty());
 }
 
-TEST_F(GameManagerTest, WKeyDropsUncountedBundlesOnThePile) {
+TEST_F(GameManagerTest, WKeyDropsNothingInPlay) {
+    EXPECT_FALSE(gameManager->debugKeys);
+    scene.input.QueueKeyDown(engine::KeyCode::W);
+    StepFrames(2);
+    EXPECT_TRUE(gameManager->pile().empty());
+}
+
+TEST_F(GameManagerTest, WKeyDropsUncountedBundlesOnThePileWithTheDebugKeysOn) {
+    gameManager->debugKeys = true;
     for (int press = 0; press < 3; ++press) {
         scene.input.QueueKeyDown(engine::KeyCode::W);
         StepFrames(2);

@@ -106,6 +106,7 @@ TEST_F(PayoutTest, CollectingAnEmptyPileEndsAtOnce) {
 }
 
 TEST_F(PayoutTest, ASecondCollectionWhileOneRunsIsIgnored) {
+    gameManager->debugKeys = true;
     for (int i = 0; i < 3; ++i) {
         scene.input.QueueKeyDown(engine::KeyCode::W);
         StepFrames(1);
@@ -119,6 +120,7 @@ TEST_F(PayoutTest, ASecondCollectionWhileOneRunsIsIgnored) {
 
 TEST_F(PayoutTest, LargePileShowsThreeHundredIconsAndPaysForAll) {
     prefs.SetInt("cashh", 350);
+    gameManager->debugKeys = true;
     for (int i = 0; i < 350; ++i) {
         scene.input.QueueKeyDown(engine::KeyCode::W);
         StepFrames(1);
