@@ -119,19 +119,37 @@ float SaveManager::Round(float value, int digits) {
     return static_cast<float>(FloorToInt(0.5f + value * a)) / a;
 }
 
-bool SaveManager::Buy(std::int64_t cashbase, const char* key) {
+namespace {
+
+struct StaffRow {
+    const char* key;
+    std::int64_t SaveManager::*cashbase;
+};
+
+}  // namespace
+
+std::optional<std::int64_t> SaveManager::NextPrice(StaffPurchase what) const {
+    static constexpr StaffRow rows[] = {{"helpernum", &SaveManager::cashbase1},
+                                        {"helperspeed", &SaveManager::cashbase2},
+                                        {"helpercarry", &SaveManager::cashbase3}};
+    const StaffRow& row = rows[static_cast<int>(what)];
+    const int level = engine::Prefs::GetInt(row.key);
     // A level the panel shows as "-Max-" is not for sale.
-    if (engine::Prefs::GetInt(key) >= kTopLevel)
+    if (level >= kTopLevel)
+        return std::nullopt;
+    return SaturatingMultiply(this->*row.cashbase, level + 1LL);
+}
+
+bool SaveManager::Buy(StaffPurchase what) {
+    const std::optional<std::int64_t> price = NextPrice(what);
+    if (!price || MyMoney() < *price)
         return false;
-    const std::int64_t price = SaturatingMultiply(cashbase, engine::Prefs::GetInt(key) + 1LL);
-    if (MyMoney() < price)
-        return false;
-    UpdateMoney(-price);
+    UpdateMoney(-*price);
     return true;
 }
 
 void SaveManager::HR_点击雇佣() {
-    if (!Buy(cashbase1, "helpernum"))
+    if (!Buy(StaffPurchase::hire))
         return;
     SetHelperNum();
     SpawnHelper();
@@ -144,12 +162,12 @@ void SaveManager::SpawnHelper() {
 }
 
 void SaveManager::HR_点击升级速度() {
-    if (Buy(cashbase2, "helperspeed"))
+    if (Buy(StaffPurchase::speed))
         SetHelperSpeed();
 }
 
 void SaveManager::HR_点击升级搬运() {
-    if (Buy(cashbase3, "helpercarry"))
+    if (Buy(StaffPurchase::carry))
         SetHelperCarry();
 }
 

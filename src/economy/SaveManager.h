@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/Camera.h"
@@ -50,6 +51,11 @@ public:
     /// `value` rounded to `digits` decimal places, halves upward, in float arithmetic.
     static float Round(float value, int digits);
 
+    /// What the staff panel sells, in the order of its rows.
+    enum class StaffPurchase { hire = 0, speed = 1, carry = 2 };
+    /// The price of the next purchase of `what`; none once it is at the top level.
+    std::optional<std::int64_t> NextPrice(StaffPurchase what) const;
+
     void HR_点击雇佣();
     void HR_点击升级速度();
     void HR_点击升级搬运();
@@ -61,9 +67,9 @@ public:
     void UpdateAllHelpers() {}
 
 private:
-    /// Pays `cashbase` × (level under `key` + 1) and reports whether it could;
-    /// a level at the top is never sold.
-    bool Buy(std::int64_t cashbase, const char* key);
+    /// Pays the next price of `what` and reports whether it could; a level at
+    /// the top is never sold.
+    bool Buy(StaffPurchase what);
     void RaiseLevel(const char* key);
     void SpawnHelper();
     void ShowPrice(engine::Text* text, std::int64_t cashbase, const char* key) const;

@@ -133,12 +133,9 @@ void UnlockManager::CheckIfUnlockOk(bool init) {
         placement.SetEulerAngles(transform().eulerAngles());
         placement.SetPosition(transform().position());
         placement.SetParent(transform().parent(), true);
-        if (Desk* made = built->GetComponent<Desk>()) {
+        // A zone may sell another fixture than a desk (a cash register): only a desk sets up.
+        if (Desk* made = built->GetComponent<Desk>())
             made->Init(savestr);
-        } else {
-            engine::Log::Error("UNLOCK: zone \"{}\" built \"{}\", which has no Desk", savestr,
-                               built->name);
-        }
         if (!init)
             PopIn(*built);
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -8,44 +9,90 @@
 #include "engine/Scene.h"
 #include "floor/Device.h"
 
+namespace engine {
+class Button;
+}
+namespace nav {
+struct PathAnswer;
+}
 namespace shopfloor {
 class Desk;
 class PickManager;
+class UnlockManager;
 class WareHouse;
 }  // namespace shopfloor
 
 namespace shopfloor::shop {
 
-/// Plays the shop by itself through the joystick, as a player would: buy
-/// desks at their unlock zones, fetch boxes for a desk with free slots,
-/// shelve them, and collect the money pile whenever money lies there. For demos and long unattended
-/// runs.
+/// Plays the shop by itself through the joystick and the staff panel's
+/// buttons, as a good player would. Each errand is chosen afresh, first that
+/// applies:
+///
+/// | errand  | when                                                   | done when                       |
+/// |---------|--------------------------------------------------------|---------------------------------|
+/// | Unlock  | the wallet pays the cheapest purchase, and it is a zone | the zone is gone or the wallet empty |
+/// | Staff   | the wallet pays the cheapest purchase, and it is staff | its button was pressed          |
+/// | Collect | the money pile would make that purchase affordable, or holds a lot | the pile is empty      |
+/// | Fetch   | a desk of a kind has free slots                        | enough boxes in hand            |
+/// | Shelve  | boxes of that kind in hand (after Fetch)               | hands empty or the desks full   |
+/// | Collect | money lies on the pile and nothing else is to do       | the pile is empty               |
+///
+/// It walks along navmesh paths, steering with the stick in the camera's view.
+/// For demos, long unattended runs and the balance report.
 class AutoplayDriver : public engine::Component {
 public:
     void Start() override;
     void Update() override;
 
 private:
-    enum class Errand { None, Unlock, Fetch, Shelve, Collect };
+    enum class Errand { None, Unlock, Staff, Collect, Fetch, Shelve };
+    /// Something money buys: a zone, or a staff panel button.
+    struct Purchase {
+        std::int64_t price = 0;
+        engine::Ref<UnlockManager> zone;
+        int button = -1;
+    };
 
     void ChooseErrand();
+    bool ChoosePurchase();
     bool ChooseStocking();
-    bool ChooseUnlock();
+    bool ChooseCollect(bool anyAmount);
+    /// The cheapest purchase on offer; price 0 when nothing is left to buy.
+    Purchase CheapestPurchase() const;
     void Begin(Errand errand, glm::vec3 destination);
+    void OnPath(const nav::PathAnswer& answer);
     /// Steers along the route; true once the figure stands at its end.
     bool Walk();
+    /// Pushes the stick toward `way`, a level direction in the world.
+    void Steer(glm::vec3 way);
     /// Whether the errand at the destination is done (or has waited long enough).
-    bool Finished() const;
-    Desk* DeskOf(DeviceKind kind) const;
+    bool Finished();
+    void Arrived();
+    void Shelve(Desk& desk);
+    /// The desk of `kind` with the most free slots; null when all are full.
+    Desk* DeskToStock(DeviceKind kind) const;
+    int FreeSlots(DeviceKind kind) const;
     WareHouse* PileOf(DeviceKind kind) const;
     int Carried(DeviceKind kind) const;
     PickManager* Hands() const;
+    engine::Button* PanelButton(int index) const;
+    std::int64_t PileMoney() const;
 
     Errand errand_ = Errand::None;
     DeviceKind kind_ = DeviceKind::iphone;
+    Purchase purchase_;
+    engine::Ref<Desk> desk_;
+    glm::vec3 destination_{0};
     std::vector<glm::vec3> route_;
+    bool waitingForPath_ = false;
     std::vector<engine::Ref<WareHouse>> piles_;
+    engine::Ref<engine::Transform> staffZone_;
     float standing_ = 0;
+    float sinceProgress_ = 0;
+    float closest_ = 0;
+    float backingOff_ = 0;
+    glm::vec3 backWay_{0};
+    float side_ = 1;
     int nextKind_ = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "physics/CapsuleCollider.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
+#include "shop/CashRegisterPoint.h"
 #include "shop/Shapes.h"
 #include "shop/ShopLayout.h"
 
@@ -93,24 +94,18 @@ void RegisterCustomerTemplates(engine::Resources& resources) {
     resources.Register("handbag", Handbag());
 }
 
-CashRegister& BuildCashRegister(engine::Scene& scene, glm::vec3 position, int places) {
-    CashRegister* cashRegister = nullptr;
-    scene.Build([&] {
-        engine::GameObject& root = scene.CreateObject("CashRegister");
-        root.transform().SetPosition(position);
+engine::Prefab CashRegisterTemplate(int places) {
+    return engine::Prefab("CashRegister", [places](engine::GameObject& root) {
         // Only the volume sits on the register's own object: the counter's
         // solid collider is a child, so touching it is no entry.
         auto& volume = root.AddComponent<physics::BoxCollider>(
             physics::BoxColliderSettings{kVolumeCenter, kVolumeSize, true});
         volume.SetEnabled(false);
-        cashRegister = &root.AddComponent<CashRegister>();
-        cashRegister->coll = volume;
-        scene.CreateObject("RegisterPoint", &root.transform())
-            .transform()
-            .SetLocalPosition(kRegisterPoint);
+        auto& cashRegister = root.AddComponent<CashRegister>();
+        cashRegister.coll = volume;
+        Child(root, "RegisterPoint", kRegisterPoint).AddComponent<CashRegisterPoint>();
 
-        engine::GameObject& counter = scene.CreateObject("Counter", &root.transform());
-        counter.transform().SetLocalPosition(kCounterCenter);
+        engine::GameObject& counter = Child(root, "Counter", kCounterCenter);
         AddShape(counter, engine::MeshShape::Box, kCounterSize, {0, kCounterSize.y / 2, 0},
                  kCounter);
         counter.AddComponent<physics::BoxCollider>(
@@ -120,15 +115,19 @@ CashRegister& BuildCashRegister(engine::Scene& scene, glm::vec3 position, int pl
         obstacle.center = {0, kCounterSize.y / 2, 0};
 
         for (int i = 0; i < std::max(places, 0); ++i) {
-            engine::GameObject& place = scene.CreateObject("linepos", &root.transform());
-            place.transform().SetLocalPosition(
-                {0, 0, kFirstPlaceZ + kPlaceSpacing * static_cast<float>(i)});
+            engine::GameObject& place =
+                Child(root, "linepos", {0, 0, kFirstPlaceZ + kPlaceSpacing * static_cast<float>(i)});
             // Facing the counter.
             place.transform().SetLocalEulerAngles({0, 180, 0});
-            cashRegister->linepos.emplace_back(place.transform());
+            cashRegister.linepos.emplace_back(place.transform());
         }
     });
-    return *cashRegister;
+}
+
+CashRegister& BuildCashRegister(engine::Scene& scene, glm::vec3 position, int places) {
+    engine::GameObject* root = scene.Instantiate(CashRegisterTemplate(places));
+    root->transform().SetPosition(position);
+    return *root->GetComponent<CashRegister>();
 }
 
 engine::Transform& RegisterPoint(CashRegister& cashRegister) {

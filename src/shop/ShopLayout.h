@@ -1,50 +1,103 @@
 #pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <glm/vec3.hpp>
 
 #include "floor/Device.h"
 
-namespace shopfloor::shop::layout {
+namespace shopfloor::shop {
 
-// The floor is 30 by 40 units; the entrance is at the front (-z), the stock
-// piles stand along the back wall, the desks in a row across the middle with
-// aisles between them.
-constexpr glm::vec3 kFloorSize{30, 0.2f, 40};
-constexpr glm::vec3 kPlayerStart{0, 0, -8};
-constexpr glm::vec3 kMoneyPile{9, 0, -10};
-constexpr glm::vec3 kStaffZone{-10, 0, -12};
-/// Customers come in here, at the entrance, and leave a little beside it.
-constexpr glm::vec3 kEntrance{-1.5f, 0, -19};
-constexpr glm::vec3 kExit{2, 0, -19.5f};
-/// Where paying customers walk to; the queue runs back from it toward the desks.
-constexpr glm::vec3 kCashRegister{5.5f, 0, -12};
-constexpr int kQueuePlaces = 8;
-constexpr float kPileZ = 14;
-constexpr float kDeskZ = 3;
-/// The desk row blocks the floor between these depths.
-constexpr float kDeskRowNear = 1.5f;
-constexpr float kDeskRowFar = 4.5f;
-constexpr float kKindSpacing = 9;
-/// Free lanes through the desk row.
-constexpr float kAisles[] = {-4.5f, 4.5f};
-constexpr int kPileCapacity = 16;
+namespace layout {
 /// The floor's layer: customers' ground rays see nothing else, not the
 /// figures they brush past.
 constexpr int kFloorLayer = 1;
 /// The customers' layer. Only the registers' volumes listen to customers, so
 /// customers make no trigger contacts with each other or with the floor.
 constexpr int kCustomerLayer = 2;
+}  // namespace layout
 
-/// Where the piles and desks of `kind` line up across the shop.
-inline float KindX(DeviceKind kind) {
-    return (static_cast<float>(kind) - 1) * kKindSpacing;
-}
-/// Where the player stands to take boxes from the pile of `kind`.
-inline glm::vec3 PileStand(DeviceKind kind) {
-    return {KindX(kind), 0, kPileZ - 2};
-}
-/// Where the player stands to stock the desk of `kind`.
-inline glm::vec3 DeskStand(DeviceKind kind) {
-    return {KindX(kind), 0, kDeskZ - 2};
-}
+/// A solid piece of wall: its centre and size.
+struct WallPiece {
+    std::string name;
+    glm::vec3 center{0};
+    glm::vec3 size{1};
+};
 
-}  // namespace shopfloor::shop::layout
+/// A stock pile of one kind with its grid and capacity.
+struct PilePlace {
+    DeviceKind type = DeviceKind::iphone;
+    std::string savestr;
+    glm::vec3 position{0};
+    int maxItemCarry = 0;
+    /// Boxes per row and rows per layer. [Limits: >= 1]
+    int x = 4;
+    int y = 8;
+};
+
+/// An unlock zone: where it lies, what it costs and in how many steps.
+struct UnlockPlace {
+    std::string savestr;
+    glm::vec3 position{0};
+    std::int64_t needVale = 0;
+    /// [Limits: >= 1, and at most `needVale`]
+    int 解锁次数 = 10;
+};
+
+/// A display desk of `type`, sold at its unlock zone.
+struct DeskPlace {
+    DeviceKind type = DeviceKind::iphone;
+    UnlockPlace zone;
+};
+
+/// A cash register with its queue places; one with a zone is bought there,
+/// one without stands from the start.
+struct RegisterPlace {
+    glm::vec3 position{0};
+    int queuePlaces = 1;
+    std::optional<UnlockPlace> zone;
+};
+
+/// The shop's floor plan, as the layout file gives it. The floor is centred
+/// on the origin; everything stands inside its walls.
+struct ShopLayout {
+    /// Width (x), thickness (y) and depth (z) of the floor.
+    glm::vec3 floorSize{30, 0.2f, 40};
+    std::vector<WallPiece> walls;
+    glm::vec3 playerStart{0};
+    /// Money bundles per column of the figure's back stack. [Limits: >= 1]
+    int gao = 5;
+    /// Customers come in at the entrance and walk to the exit to leave.
+    glm::vec3 entrance{0};
+    glm::vec3 exit{0};
+    glm::vec3 moneyPile{0};
+    glm::vec3 staffZone{0};
+    std::vector<PilePlace> piles;
+    std::vector<DeskPlace> desks;
+    std::vector<RegisterPlace> registers;
+};
+
+/// A loaded layout, or the one line that says which file and field are wrong.
+struct LayoutLoad {
+    std::optional<ShopLayout> layout;
+    std::string error;
+};
+
+/// Reads and checks the layout file at `file`.
+LayoutLoad LoadShopLayout(const std::filesystem::path& file);
+/// Checks the layout in `text`; `fileName` names it in the error line.
+LayoutLoad ParseShopLayout(std::string_view text, const std::string& fileName);
+
+/// The layout file the game plays: beside the program (`assets/shop.json`),
+/// in the installed data folder (`../share/shopfloor/shop.json`), or in the
+/// source tree it was built from. None when none of them exists.
+std::optional<std::filesystem::path> FindLayoutFile(const std::filesystem::path& programFolder);
+/// The shipped layout from the source tree, loaded once; a broken shipped
+/// file is a build fault and stops the program with its error line.
+const ShopLayout& ShippedLayout();
+
+}  // namespace shopfloor::shop

@@ -46,13 +46,7 @@ constexpr engine::Color kStaffMat{0.55f, 0.7f, 0.98f, 1};
 constexpr engine::Color kShirt{1.0f, 0.55f, 0.25f, 1};
 constexpr engine::Color kPanel{0.98f, 0.96f, 0.9f, 0.95f};
 
-using namespace layout;
-
 constexpr glm::vec2 kTopCentre{0.5f, 1};
-
-// What each desk costs at its unlock zone; the game starts with 200.
-constexpr std::pair<DeviceKind, std::int64_t> kDeskPrices[] = {
-    {DeviceKind::iphone, 100}, {DeviceKind::ipad, 400}, {DeviceKind::mac, 900}};
 
 struct Interface {
     engine::Transform* root;
@@ -80,30 +74,26 @@ void AddWall(engine::Scene& scene, const char* name, glm::vec3 center, glm::vec3
     wall.AddComponent<nav::NavObstacle>().size = size;
 }
 
-void BuildRoom(engine::Scene& scene) {
+void BuildRoom(engine::Scene& scene, const ShopLayout& layout) {
     auto& physics = scene.System<physics::PhysicsWorld>();
-    physics.IgnoreLayerContacts(kCustomerLayer, kCustomerLayer);
-    physics.IgnoreLayerContacts(kCustomerLayer, kFloorLayer);
-    engine::GameObject& floor = Place(scene, "Floor", {0, -kFloorSize.y / 2, 0});
-    floor.layer = kFloorLayer;
-    AddShape(floor, engine::MeshShape::Box, kFloorSize, {0, 0, 0}, kFloor);
-    floor.AddComponent<physics::BoxCollider>(
-        physics::BoxColliderSettings{{0, 0, 0}, kFloorSize, false});
+    physics.IgnoreLayerContacts(layout::kCustomerLayer, layout::kCustomerLayer);
+    physics.IgnoreLayerContacts(layout::kCustomerLayer, layout::kFloorLayer);
+    const glm::vec3 size = layout.floorSize;
+    engine::GameObject& floor = Place(scene, "Floor", {0, -size.y / 2, 0});
+    floor.layer = layout::kFloorLayer;
+    AddShape(floor, engine::MeshShape::Box, size, {0, 0, 0}, kFloor);
+    floor.AddComponent<physics::BoxCollider>(physics::BoxColliderSettings{{0, 0, 0}, size, false});
     // Customers walk on the floor's top.
-    Place(scene, "WalkableFloor", {0, 0, 0}).AddComponent<nav::NavSurface>().size = {kFloorSize.x,
-                                                                                     kFloorSize.z};
-    const float halfX = kFloorSize.x / 2;
-    const float halfZ = kFloorSize.z / 2;
-    AddWall(scene, "BackWall", {0, 1.5f, halfZ}, {kFloorSize.x, 3, 0.4f});
-    AddWall(scene, "LeftWall", {-halfX, 1.5f, 0}, {0.4f, 3, kFloorSize.z});
-    AddWall(scene, "RightWall", {halfX, 1.5f, 0}, {0.4f, 3, kFloorSize.z});
-    // The front stays open but for two low wall pieces beside the entrance.
-    AddWall(scene, "FrontLeft", {-9, 0.5f, -halfZ}, {12, 1, 0.4f});
-    AddWall(scene, "FrontRight", {9, 0.5f, -halfZ}, {12, 1, 0.4f});
+    Place(scene, "WalkableFloor", {0, 0, 0}).AddComponent<nav::NavSurface>().size = {size.x,
+                                                                                     size.z};
+    for (const WallPiece& wall : layout.walls)
+        AddWall(scene, wall.name.c_str(), wall.center, wall.size);
 }
 
-engine::GameObject& BuildPlayer(engine::Scene& scene, engine::GameObject& staffPanel) {
-    engine::GameObject& player = Place(scene, "Player", kPlayerStart);
+engine::GameObject& BuildPlayer(engine::Scene& scene, const ShopLayout& layout,
+                                engine::GameObject& staffPanel) {
+    const glm::vec3 start = layout.playerStart;
+    engine::GameObject& player = Place(scene, "Player", start);
     player.tag = "Player";
     AddFigure(player, kShirt, 1.5f);
     player.AddComponent<physics::Rigidbody>();
@@ -113,13 +103,14 @@ engine::GameObject& BuildPlayer(engine::Scene& scene, engine::GameObject& staffP
 
     auto& carrying = player.AddComponent<PickManager>();
     carrying.handpos =
-        Place(scene, "Hands", kPlayerStart + glm::vec3(0, 1.0f, 0.6f), &player.transform())
+        Place(scene, "Hands", start + glm::vec3(0, 1.0f, 0.6f), &player.transform())
             .transform();
     carrying.backpos =
-        Place(scene, "Back", kPlayerStart + glm::vec3(0, 1.1f, -0.45f), &player.transform())
+        Place(scene, "Back", start + glm::vec3(0, 1.1f, -0.45f), &player.transform())
             .transform();
     carrying.hrPanel = staffPanel;
     carrying.moneyTemplate = MoneyBundle();
+    carrying.gao = layout.gao;
     player.AddComponent<PlayerController>();
     player.AddComponent<CarrySounds>();
     return player;
@@ -129,7 +120,7 @@ engine::Transform& BuildCamera(engine::Scene& scene, engine::CameraOffset*& offs
                                engine::Transform& player) {
     // The camera object stands where it looks: the offset lifts the view up
     // and back along the camera's own axes.
-    engine::GameObject& camera = Place(scene, "Main Camera", kPlayerStart);
+    engine::GameObject& camera = Place(scene, "Main Camera", player.position());
     camera.tag = "MainCamera";
     camera.transform().SetEulerAngles({55, 0, 0});
     camera.AddComponent<engine::Camera>();
@@ -218,41 +209,66 @@ void WireStaffPanel(engine::Scene& scene, engine::GameObject& panel, SaveManager
     }
 }
 
-engine::GameObject& BuildMoneyPile(engine::Scene& scene) {
-    engine::GameObject& pile = Place(scene, "MoneyPile", kMoneyPile);
+engine::GameObject& BuildMoneyPile(engine::Scene& scene, glm::vec3 position) {
+    engine::GameObject& pile = Place(scene, "MoneyPile", position);
     AddShape(pile, engine::MeshShape::Box, {3, 0.04f, 3}, {0, 0.02f, 0}, kCashMat);
     AddTrigger(pile, "Cash", {3, 2, 3});
     return pile;
 }
 
-engine::GameObject& BuildStaffZone(engine::Scene& scene) {
-    engine::GameObject& zone = Place(scene, "StaffZone", kStaffZone);
+engine::GameObject& BuildStaffZone(engine::Scene& scene, glm::vec3 position) {
+    engine::GameObject& zone = Place(scene, "StaffZone", position);
     AddShape(zone, engine::MeshShape::Box, {3, 0.04f, 3}, {0, 0.02f, 0}, kStaffMat);
     AddTrigger(zone, "hr", {3, 2, 3});
     return zone;
 }
 
-WareHouse& BuildPile(engine::Scene& scene, DeviceKind kind) {
-    engine::GameObject& pile = Place(scene, "StockPile", {KindX(kind), 0, kPileZ});
+WareHouse& BuildPile(engine::Scene& scene, const PilePlace& place) {
+    engine::GameObject& pile = Place(scene, "StockPile", place.position);
     AddShape(pile, engine::MeshShape::Box, {5, 0.15f, 4.2f}, {0, 0.075f, 0}, kPallet);
     AddTrigger(pile, "WareHouse", {6, 2, 6});
     auto& pallet = pile.AddComponent<nav::NavObstacle>();
     pallet.size = {5, 0.15f, 4.2f};
     pallet.center = {0, 0.075f, 0};
     auto& stock = pile.AddComponent<WareHouse>();
-    stock.type = kind;
-    stock.maxItemCarry = kPileCapacity;
-    stock.foodTemplate = DeviceBox(kind);
+    stock.type = place.type;
+    stock.maxItemCarry = place.maxItemCarry;
+    stock.x = place.x;
+    stock.y = place.y;
+    stock.foodTemplate = DeviceBox(place.type);
     // The grid's columns run from -1.2 to 2.4: centre them on the pallet.
-    stock.putpos =
-        Place(scene, "PutPos", {KindX(kind) - 0.6f, 0.15f, kPileZ - 1.6f}, &pile.transform())
-            .transform();
+    stock.putpos = Place(scene, "PutPos", place.position + glm::vec3(-0.6f, 0.15f, -1.6f),
+                         &pile.transform())
+                       .transform();
     return stock;
+}
+
+/// The desks and the second register are sold at unlock zones; a register
+/// without a zone stands from the start.
+void BuildFixtures(engine::Scene& scene, const ShopLayout& layout) {
+    for (const RegisterPlace& place : layout.registers) {
+        if (!place.zone)
+            BuildCashRegister(scene, place.position, place.queuePlaces);
+    }
+    for (const DeskPlace& desk : layout.desks) {
+        BuildUnlockZone(scene, desk.zone.position, desk.zone.savestr, desk.zone.needVale,
+                        DeskTemplate(desk.type), desk.zone.解锁次数);
+    }
+    for (const RegisterPlace& place : layout.registers) {
+        if (place.zone) {
+            BuildUnlockZone(scene, place.position, place.zone->savestr, place.zone->needVale,
+                            CashRegisterTemplate(place.queuePlaces), place.zone->解锁次数);
+        }
+    }
 }
 
 }  // namespace
 
 void BuildShopScene(engine::Scene& scene) {
+    BuildShopScene(scene, ShippedLayout());
+}
+
+void BuildShopScene(engine::Scene& scene, const ShopLayout& layout) {
     scene.resources.Register("FlyCash", FlyCashIcon());
     RegisterCustomerTemplates(scene.resources);
     std::vector<WareHouse*> piles;
@@ -265,7 +281,7 @@ void BuildShopScene(engine::Scene& scene) {
         auto& wallet = manager.AddComponent<SaveManager>();
         auto& spawner = scene.CreateObject("CustomerManager").AddComponent<CustomerManager>();
 
-        BuildRoom(scene);
+        BuildRoom(scene, layout);
         const Interface ui = BuildInterface(scene);
         // The unlock zones' widgets float on a layer under the wallet and the panels.
         engine::GameObject& zoneLayer = Place(scene, "UIRoot2", {0, 0, 0});
@@ -280,15 +296,15 @@ void BuildShopScene(engine::Scene& scene) {
         guide->gameObject().AddComponent<TutorialProgress>();
         engine::GameObject& staffPanel = BuildStaffPanel(scene, ui);
         WireStaffPanel(scene, staffPanel, wallet);
-        engine::GameObject& figure = BuildPlayer(scene, staffPanel);
+        engine::GameObject& figure = BuildPlayer(scene, layout, staffPanel);
         player = &figure.transform();
         engine::CameraOffset* cameraOffset = nullptr;
         camera = &BuildCamera(scene, cameraOffset, figure.transform());
-        engine::GameObject& moneyPile = BuildMoneyPile(scene);
-        BuildStaffZone(scene);
+        engine::GameObject& moneyPile = BuildMoneyPile(scene, layout.moneyPile);
+        BuildStaffZone(scene, layout.staffZone);
         engine::GameObject& cashPool = scene.CreateObject("CashPool");
-        for (const DeviceKindRow& row : kDeviceKinds)
-            piles.push_back(&BuildPile(scene, row.kind));
+        for (const PilePlace& place : layout.piles)
+            piles.push_back(&BuildPile(scene, place));
 
         gameManager.moneyTemplate = MoneyBundle();
         gameManager.mopos = moneyPile.transform();
@@ -300,28 +316,23 @@ void BuildShopScene(engine::Scene& scene) {
         gameManager.customerManager = spawner;
         // Progress rings float over the customers on the zone widgets' layer.
         gameManager.infoParent = zoneLayer.transform();
-        gameManager.leavepos = Place(scene, "Exit", kExit).transform();
-        spawner.curtomerPool = Place(scene, "Customers", kEntrance).transform();
+        gameManager.leavepos = Place(scene, "Exit", layout.exit).transform();
+        spawner.curtomerPool = Place(scene, "Customers", layout.entrance).transform();
         wallet.moneyText = *ui.moneyText;
         wallet.offsets = *cameraOffset;
         wallet.helper = StaffMember();
         wallet.heplerSpawn =
-            Place(scene, "StaffSpawn", kStaffZone + glm::vec3(0, 0, 2)).transform();
+            Place(scene, "StaffSpawn", layout.staffZone + glm::vec3(0, 0, 2)).transform();
     });
 
     guide->UpdateLeadPart();
     // The figure is back at its saved place by now: the camera starts over it.
     camera->SetPosition(player->position());
     // Once the managers are awake, each pile restores its stock under its
-    // own save string; each desk is sold by an unlock zone where it stands.
-    for (WareHouse* pile : piles)
-        pile->Init(pile->GetTypes());
-    CashRegister& cashRegister = BuildCashRegister(scene, kCashRegister, kQueuePlaces);
-    GameManager::instance->cashregisterPos.emplace_back(RegisterPoint(cashRegister));
-    for (auto [kind, price] : kDeskPrices) {
-        BuildUnlockZone(scene, {KindX(kind), 0, kDeskZ}, KindName(kind) + "_desk", price,
-                        DeskTemplate(kind));
-    }
+    // own save string.
+    for (std::size_t i = 0; i < piles.size(); ++i)
+        piles[i]->Init(layout.piles[i].savestr);
+    BuildFixtures(scene, layout);
 }
 
 }  // namespace shopfloor::shop

@@ -1,13 +1,17 @@
 #pragma once
 #include "engine/Scene.h"
+#include "shop/ShopLayout.h"
 
 namespace shopfloor::shop {
 
-/// Builds the shop: the room, the camera following the player's figure, the
-/// interface, the manager object (game manager and wallet), the stock piles,
-/// the display desks, the money pile and the staff zone. The components
+/// Builds the shop on `layout`: the room, the camera following the player's
+/// figure, the interface, the manager object (game manager and wallet), the
+/// stock piles, the money pile, the staff zone, the cash registers and the
+/// unlock zones that sell the desks (and further registers). The components
 /// restore the saved game from the current preference store as they are
-/// created, and each stock pile and desk gets its own save string.
+/// created, and each stock pile, zone and desk gets its own save string.
+void BuildShopScene(engine::Scene& scene, const ShopLayout& layout);
+/// The shop on the shipped layout.
 void BuildShopScene(engine::Scene& scene);
 
 }  // namespace shopfloor::shop

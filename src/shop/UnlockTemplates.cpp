@@ -6,6 +6,7 @@
 #include "engine/Image.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Text.h"
+#include "nav/NavObstacle.h"
 #include "physics/BoxCollider.h"
 #include "player/UnlockUI.h"
 #include "shop/EffectSound.h"
@@ -63,6 +64,10 @@ engine::Prefab UnlockEffect() {
     });
 }
 
+glm::vec3 ZoneStand(glm::vec3 zonePosition) {
+    return zonePosition + glm::vec3(0, 0, (kStandNear + kStandFar) / 2);
+}
+
 UnlockManager& BuildUnlockZone(engine::Scene& scene, glm::vec3 position, std::string savestr,
                                std::int64_t price, engine::Prefab desk, int steps) {
     UnlockManager* zone = nullptr;
@@ -75,6 +80,11 @@ UnlockManager& BuildUnlockZone(engine::Scene& scene, glm::vec3 position, std::st
         const float standDepth = kStandNear - kStandFar;
         object.AddComponent<physics::BoxCollider>(physics::BoxColliderSettings{
             {0, 1, kStandNear - standDepth / 2}, {kMatWidth, 2, standDepth}, true});
+        // Walkers' paths go round a zone, so a staff member or the shop playing
+        // itself never pays for what it only passes; a player steers freely.
+        auto& keepOff = object.AddComponent<nav::NavObstacle>();
+        keepOff.size = {kMatWidth, 0.5f, standDepth};
+        keepOff.center = {0, 0.25f, kStandNear - standDepth / 2};
 
         zone = &object.AddComponent<UnlockManager>();
         zone->savestr = std::move(savestr);

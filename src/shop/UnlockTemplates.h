@@ -20,6 +20,10 @@ engine::Prefab UnlockEffect();
 /// payments, its progress saved under `savestr`: a floor mat over the desk's
 /// place and the stand in front of it (-z), where its trigger volume lies.
 /// It needs an interface root tagged "UIRoot2" by its first frame.
+/// Where the figure stands to pay the zone at `zonePosition`: the middle of
+/// its volume, which is also inside the volume of a desk built there.
+glm::vec3 ZoneStand(glm::vec3 zonePosition);
+
 UnlockManager& BuildUnlockZone(engine::Scene& scene, glm::vec3 position, std::string savestr,
                                std::int64_t price, engine::Prefab desk, int steps = 10);
 

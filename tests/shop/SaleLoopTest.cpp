@@ -84,6 +84,22 @@ protected:
         return false;
     }
 
+    /// From the start to the iphone pile up the aisle, past the zones for sale.
+    bool WalkToPile() {
+        return WalkTo({-4.5f, 0, -8}) && WalkTo({-4.5f, 0, 8}) &&
+               WalkTo(iphonePile->transform().position() - glm::vec3(0, 0, 2));
+    }
+
+    /// From the desk rows to the money pile, clear of the zones still for sale.
+    bool WalkToMoneyPile() {
+        for (glm::vec3 waypoint : {glm::vec3(-4.5f, 0, -1.5f), glm::vec3(4.5f, 0, -1.5f),
+                                   glm::vec3(4.5f, 0, -8), GameManager::instance->mopos->position()}) {
+            if (!WalkTo(waypoint))
+                return false;
+        }
+        return true;
+    }
+
     std::string Where() const {
         const glm::vec3 p = Position();
         return "the figure stands at " + std::to_string(p.x) + ", " + std::to_string(p.z);
@@ -117,7 +133,7 @@ TEST_F(SaleLoopTest, PickPutSellAndCollect) {
     const int stocked = iphonePile->curItemCount;
     ASSERT_GE(stocked, 5);
 
-    ASSERT_TRUE(WalkTo(iphonePile->transform().position() - glm::vec3(0, 0, 2))) << Where();
+    ASSERT_TRUE(WalkToPile()) << Where();
     Stand(0.35f);
     const int picked = carrying->currentCount;
     EXPECT_GE(picked, 2);
@@ -155,7 +171,7 @@ TEST_F(SaleLoopTest, PickPutSellAndCollect) {
     EXPECT_EQ(prefs.GetInt("cashh"), 5);
     EXPECT_EQ(GameManager::instance->pile().size(), 5u);
 
-    ASSERT_TRUE(WalkTo(GameManager::instance->mopos->position())) << Where();
+    ASSERT_TRUE(WalkToMoneyPile()) << Where();
     Stand(0.5f);
     EXPECT_TRUE(GameManager::instance->pile().empty());
     EXPECT_EQ(prefs.GetInt("cashh"), 0);
@@ -169,7 +185,7 @@ TEST_F(SaleLoopTest, PickPutSellAndCollect) {
 }
 
 TEST_F(SaleLoopTest, RestartRestoresTheShop) {
-    ASSERT_TRUE(WalkTo(iphonePile->transform().position() - glm::vec3(0, 0, 2))) << Where();
+    ASSERT_TRUE(WalkToPile()) << Where();
     Stand(0.5f);
     ASSERT_GT(carrying->currentCount, 0);
     ASSERT_TRUE(WalkTo({-4, 0, 8})) << Where();
@@ -209,7 +225,7 @@ TEST_F(SaleLoopTest, RestartRestoresTheShop) {
 
 TEST_F(SaleLoopTest, CustomersBuyFromAStockedDeskAndPayAtTheRegister) {
     CustomerManager::instance->canSpawnCus = true;
-    ASSERT_TRUE(WalkTo(iphonePile->transform().position() - glm::vec3(0, 0, 2))) << Where();
+    ASSERT_TRUE(WalkToPile()) << Where();
     Stand(0.5f);
     ASSERT_TRUE(WalkToDeskFront(*iphoneDesk)) << Where();
     Stand(1.0f);
@@ -223,7 +239,7 @@ TEST_F(SaleLoopTest, CustomersBuyFromAStockedDeskAndPayAtTheRegister) {
     EXPECT_GT(prefs.GetInt("cashh"), 0) << "their money lies on the pile";
     EXPECT_EQ(static_cast<int>(GameManager::instance->pile().size()), prefs.GetInt("cashh"));
     const std::string before = prefs.GetString("Money");
-    ASSERT_TRUE(WalkTo(GameManager::instance->mopos->position())) << Where();
+    ASSERT_TRUE(WalkToMoneyPile()) << Where();
     Stand(2);
     EXPECT_GT(std::stoll(prefs.GetString("Money")), std::stoll(before));
 }

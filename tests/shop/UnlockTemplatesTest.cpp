@@ -22,7 +22,7 @@ namespace {
 
 using namespace shopfloor;
 
-/// One zone for the iphone desk where the shop's desk row has it, the
+/// One zone for the iphone desk where the shipped shop has it, the
 /// managers and an interface root, and a figure moved by hand through the
 /// physics world, so the zone hears real contacts.
 class UnlockTemplatesTest : public testing_support::SceneFixture {
@@ -41,7 +41,7 @@ protected:
             root.AddComponent<engine::Canvas>();
             engine::GameObject& figure = scene.CreateObject("Player");
             figure.tag = "Player";
-            figure.transform().SetPosition(shop::layout::kPlayerStart);
+            figure.transform().SetPosition(Start());
             body = &figure.AddComponent<physics::Rigidbody>(physics::RigidbodySettings{true});
             figure.AddComponent<physics::CapsuleCollider>(
                 physics::CapsuleColliderSettings{{0, 0.9f, 0}, 0.45f, 1.8f, false});
@@ -51,7 +51,9 @@ protected:
         StepFrames(1);
     }
 
-    static glm::vec3 DeskPlace() { return {shop::layout::KindX(kKind), 0, shop::layout::kDeskZ}; }
+    /// Where the shipped shop sells its first desk, and where the figure starts.
+    static glm::vec3 DeskPlace() { return shop::ShippedLayout().desks[0].zone.position; }
+    static glm::vec3 Start() { return shop::ShippedLayout().playerStart; }
 
     /// Puts the figure at `where` and lets `seconds` pass.
     void StandAt(glm::vec3 where, float seconds) {
@@ -84,10 +86,10 @@ TEST_F(UnlockTemplatesTest, WidgetShowsThePriceOnARingAndAMoneyIcon) {
 }
 
 TEST_F(UnlockTemplatesTest, FigureAtTheDeskStandPaysTheZoneAndGetsTheDesk) {
-    StandAt(shop::layout::kPlayerStart, 0.5f);
+    StandAt(Start(), 0.5f);
     EXPECT_EQ(wallet->MyMoney(), 200);
 
-    StandAt(shop::layout::DeskStand(kKind), 1);
+    StandAt(shop::ZoneStand(DeskPlace()), 1);
     EXPECT_EQ(wallet->MyMoney(), 100);
     EXPECT_FALSE(zone);
     Desk* desk = BuiltDesk();
@@ -98,11 +100,11 @@ TEST_F(UnlockTemplatesTest, FigureAtTheDeskStandPaysTheZoneAndGetsTheDesk) {
 }
 
 TEST_F(UnlockTemplatesTest, WalkingOffTheMatStopsThePayments) {
-    StandAt(shop::layout::DeskStand(kKind), 0.18f);
-    StandAt(shop::layout::kPlayerStart, 0.02f);
+    StandAt(shop::ZoneStand(DeskPlace()), 0.18f);
+    StandAt(Start(), 0.02f);
     const std::int64_t left = wallet->MyMoney();
     EXPECT_LT(left, 200);
-    StandAt(shop::layout::kPlayerStart, 1);
+    StandAt(Start(), 1);
     EXPECT_EQ(wallet->MyMoney(), left);
     EXPECT_EQ(engine::Prefs::GetString("currBuildValue_iphone_desk"), std::to_string(200 - left));
 
