@@ -27,7 +27,9 @@
 #include "platform/WindowedRun.h"
 #include "presentation/MultiHaptic.h"
 #include "shop/AutoplayDriver.h"
+#include "shop/ShopFigures.h"
 #include "shop/ShopHealth.h"
+#include "shop/ShopLayout.h"
 #include "shop/ShopScene.h"
 
 namespace {
@@ -46,6 +48,8 @@ struct Options {
     int width = 1280;
     int height = 720;
     bool debug = false;
+    std::string layout;
+    std::optional<double> reportEvery;
 };
 
 // What a run may ask for: up to a week of game time (a week of frames at the
@@ -152,20 +156,56 @@ nlohmann::json PrefValueJson(const engine::PrefValue& value) {
     return std::visit([](const auto& v) { return nlohmann::json(v); }, value);
 }
 
-void PrintReport(const engine::Scene& scene, const engine::PrefsStore& store, double wallSeconds) {
+// How the shop and its customers are doing: the report's figures and each report line.
+nlohmann::json ShopFiguresJson(const engine::Scene& scene,
+                               const shopfloor::shop::ShopLayout& layout) {
+    const shopfloor::shop::ShopHealth health = shopfloor::shop::MeasureShopHealth(scene);
+    const shopfloor::shop::ShopFigures figures = shopfloor::shop::ReadShopFigures(scene, layout);
+    return {{"gameSeconds", scene.time.timeExact},
+            {"customersInShop", health.customersInShop},
+            {"customersServed", health.customersServed},
+            {"customersWaitingToQueue", health.customersWaitingToQueue},
+            {"longestSameStateSeconds", health.longestSameStateSeconds},
+            {"money", figures.money},
+            {"moneyEarned", figures.moneyEarned},
+            {"devicesSold", figures.devicesSold},
+            {"zonesBought", figures.zonesBought},
+            {"zones", figures.zones},
+            {"staffHired", figures.staffHired},
+            {"queueLength", figures.queueLength}};
+}
+
+void PrintReport(const engine::Scene& scene, const shopfloor::shop::ShopLayout& layout,
+                 const engine::PrefsStore& store, double wallSeconds) {
     nlohmann::json prefs = nlohmann::json::object();
     for (const auto& [key, value] : store.Entries())
         prefs[key] = PrefValueJson(value);
-    const shopfloor::shop::ShopHealth health = shopfloor::shop::MeasureShopHealth(scene);
-    const nlohmann::json report = {{"frames", scene.time.frameCount},
-                                   {"gameSeconds", scene.time.timeExact},
-                                   {"wallSeconds", wallSeconds},
-                                   {"customersInShop", health.customersInShop},
-                                   {"customersServed", health.customersServed},
-                                   {"customersWaitingToQueue", health.customersWaitingToQueue},
-                                   {"longestSameStateSeconds", health.longestSameStateSeconds},
-                                   {"prefs", prefs}};
+    nlohmann::json report = ShopFiguresJson(scene, layout);
+    report.update(
+        {{"frames", scene.time.frameCount}, {"wallSeconds", wallSeconds}, {"prefs", prefs}});
     std::cout << report.dump() << '\n';
+}
+
+// The folder of the running program, where an installed or copied layout file is looked for.
+std::filesystem::path ProgramFolder(const char* argv0) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (error ? std::filesystem::absolute(argv0, error) : self).parent_path();
+}
+
+std::optional<shopfloor::shop::ShopLayout> LoadLayout(const Options& options, const char* argv0) {
+    const std::optional<std::filesystem::path> file =
+        options.layout.empty() ? shopfloor::shop::FindLayoutFile(ProgramFolder(argv0))
+                               : std::filesystem::path(options.layout);
+    if (!file) {
+        std::cerr << "shopfloor: no shop layout: assets/shop.json is neither beside the program "
+                     "nor in ../share/shopfloor; give one with --layout\n";
+        return std::nullopt;
+    }
+    shopfloor::shop::LayoutLoad load = shopfloor::shop::LoadShopLayout(*file);
+    if (!load.layout)
+        std::cerr << "shopfloor: " << load.error << '\n';
+    return std::move(load.layout);
 }
 
 bool Finished(const engine::Scene& scene, const Options& options) {
@@ -178,10 +218,17 @@ bool Finished(const engine::Scene& scene, const Options& options) {
     return false;
 }
 
-int RunHeadless(engine::Scene& scene, const Options& options) {
+int RunHeadless(engine::Scene& scene, const shopfloor::shop::ShopLayout& layout,
+                const Options& options) {
     const float dt = static_cast<float>(options.dt);
-    while (!Finished(scene, options))
+    double nextLine = options.reportEvery.value_or(0);
+    while (!Finished(scene, options)) {
         scene.Tick(dt);
+        if (options.reportEvery && scene.time.timeExact + 1e-9 >= nextLine) {
+            std::cout << ShopFiguresJson(scene, layout).dump() << '\n';
+            nextLine += *options.reportEvery;
+        }
+    }
     if (!options.screenshot.empty() && !platform::RenderScreenshot(scene, options.screenshot)) {
         return 1;
     }
@@ -203,7 +250,11 @@ int RunInWindow(engine::Scene& scene, const Options& options) {
     return exitCode;
 }
 
-int Run(const Options& options) {
+int Run(const Options& options, const char* argv0) {
+    // A layout that cannot be played stops the game before the saved game is touched.
+    const std::optional<shopfloor::shop::ShopLayout> layout = LoadLayout(options, argv0);
+    if (!layout)
+        return 1;
     std::optional<std::filesystem::path> saveFile =
         options.save.empty() ? DefaultSaveFile() : std::filesystem::path(options.save);
     if (!saveFile) {
@@ -221,16 +272,17 @@ int Run(const Options& options) {
     int exitCode = 0;
     {
         engine::Scene scene(options.seed);
-        shopfloor::shop::BuildShopScene(scene);
+        shopfloor::shop::BuildShopScene(scene, *layout);
         // The interface follows the screen from the first frame on.
         scene.screenSize = glm::vec2(options.width, options.height);
         shopfloor::GameManager::instance->debugKeys = options.debug;
         if (options.autoplay)
             shopfloor::shop::StartAutoplay(scene);
-        exitCode = options.headless ? RunHeadless(scene, options) : RunInWindow(scene, options);
+        exitCode =
+            options.headless ? RunHeadless(scene, *layout, options) : RunInWindow(scene, options);
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
         if (options.report && exitCode == 0)
-            PrintReport(scene, *opened.store, wall.count());
+            PrintReport(scene, *layout, *opened.store, wall.count());
     }
     opened.store->Close();
     engine::Prefs::Use(nullptr);
@@ -257,11 +309,18 @@ int main(int argc, char** argv) {
                  "The shop plays itself: fetch, shelve and collect, as a player would");
     app.add_flag(
         "--report", options.report,
-        "At exit print one JSON object: frames, times, the customers' health and every saved key");
+        "At exit print one JSON object: frames, times, the shop's and the customers' figures and "
+        "every saved key");
     app.add_option("--screenshot", options.screenshot,
                    "Write the last frame to this PNG (works without a display)");
     app.add_flag("--debug", options.debug,
                  "Developer keys: W drops a money bundle that no customer paid");
+    app.add_option("--layout", options.layout,
+                   "The shop's layout file (default: assets/shop.json beside the program)");
+    app.add_option("--report-every", options.reportEvery,
+                   "Headless: every this many game seconds print one JSON line of the shop's "
+                   "figures (money, sales, zones, staff, queue)")
+        ->check(NumberFrom(0.01, kMaxSeconds, "seconds of game time"));
     std::string windowSize;
     app.add_option("--window", windowSize,
                    "Window size WxH in pixels (also the headless screenshot's), default 1280x720")
@@ -296,5 +355,5 @@ int main(int argc, char** argv) {
         std::signal(SIGINT, RequestStop);
         std::signal(SIGTERM, RequestStop);
     }
-    return Run(options);
+    return Run(options, argv[0]);
 }

@@ -135,6 +135,7 @@ void Desk::BuyOneDevice(int standIndex, const engine::Transform& customer) {
     if (!slot || slot->state != Putter::State::准备卖出)
         return;
     curCount -= 1;
+    sold += 1;
     AddToCounter(SavedCountKey(), -1);
     slot->state = Putter::State::空;
     // A sale quicker than the placement flight finds no model yet: nothing to throw.

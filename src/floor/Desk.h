@@ -29,6 +29,8 @@ public:
     std::string savestr;
     /// Devices on the desk, counted from the moment their flight starts.
     int curCount = 0;
+    /// Devices sold from this desk since the scene started (for reports).
+    int sold = 0;
     /// Slot index found by the last placement or stocked-slot search.
     int randCount = 0;
     /// Parent of the devices flying onto the desk.

@@ -19,6 +19,7 @@
 #include "player/PlayerController.h"
 #include "player/UnlockManager.h"
 #include "player/WareHouse.h"
+#include "shop/ShopFigures.h"
 #include "shop/UnlockTemplates.h"
 
 namespace shopfloor::shop {
@@ -33,7 +34,6 @@ constexpr float kStuck = 1.0f;
 constexpr float kBackOff = 0.35f;
 // Money on the pile is worth the walk once it holds this many bundles.
 constexpr std::size_t kFullPile = 40;
-constexpr std::int64_t kBundleValue = 10;
 // Where the figure stands to take boxes: in front of the pallet, inside its volume.
 constexpr glm::vec3 kPileStand{0, 0, -2.7f};
 
@@ -326,8 +326,7 @@ bool AutoplayDriver::Finished() {
         case Errand::Collect:
             return standing_ > 0.5f && GameManager::instance->pile().empty();
         case Errand::Unlock:
-            return !purchase_.zone || !SaveManager::instance ||
-                   !SaveManager::instance->HaveMoney();
+            return !purchase_.zone || !SaveManager::instance || !SaveManager::instance->HaveMoney();
         case Errand::Staff: {
             engine::Button* button = PanelButton(purchase_.button);
             if (!button || !button->isActiveAndEnabled())

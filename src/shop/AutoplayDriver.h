@@ -28,14 +28,15 @@ namespace shopfloor::shop {
 /// buttons, as a good player would. Each errand is chosen afresh, first that
 /// applies:
 ///
-/// | errand  | when                                                   | done when                       |
+/// | errand  | when                                                   | done when |
 /// |---------|--------------------------------------------------------|---------------------------------|
-/// | Unlock  | the wallet pays the cheapest purchase, and it is a zone | the zone is gone or the wallet empty |
-/// | Staff   | the wallet pays the cheapest purchase, and it is staff | its button was pressed          |
-/// | Collect | the money pile would make that purchase affordable, or holds a lot | the pile is empty      |
-/// | Fetch   | a desk of a kind has free slots                        | enough boxes in hand            |
-/// | Shelve  | boxes of that kind in hand (after Fetch)               | hands empty or the desks full   |
-/// | Collect | money lies on the pile and nothing else is to do       | the pile is empty               |
+/// | Unlock  | the wallet pays the cheapest purchase, and it is a zone | the zone is gone or the
+/// wallet empty | | Staff   | the wallet pays the cheapest purchase, and it is staff | its button
+/// was pressed          | | Collect | the money pile would make that purchase affordable, or holds
+/// a lot | the pile is empty      | | Fetch   | a desk of a kind has free slots | enough boxes in
+/// hand            | | Shelve  | boxes of that kind in hand (after Fetch)               | hands
+/// empty or the desks full   | | Collect | money lies on the pile and nothing else is to do       |
+/// the pile is empty               |
 ///
 /// It walks along navmesh paths, steering with the stick in the camera's view.
 /// For demos, long unattended runs and the balance report.

@@ -115,8 +115,8 @@ engine::Prefab CashRegisterTemplate(int places) {
         obstacle.center = {0, kCounterSize.y / 2, 0};
 
         for (int i = 0; i < std::max(places, 0); ++i) {
-            engine::GameObject& place =
-                Child(root, "linepos", {0, 0, kFirstPlaceZ + kPlaceSpacing * static_cast<float>(i)});
+            engine::GameObject& place = Child(
+                root, "linepos", {0, 0, kFirstPlaceZ + kPlaceSpacing * static_cast<float>(i)});
             // Facing the counter.
             place.transform().SetLocalEulerAngles({0, 180, 0});
             cashRegister.linepos.emplace_back(place.transform());

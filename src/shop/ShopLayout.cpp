@@ -119,8 +119,8 @@ public:
         place.savestr = UniqueSaveString(zone, path, "unlock zone");
         place.position = position;
         place.解锁次数 = Count(Member(zone, path, "解锁次数"), Inside(path, "解锁次数"), 1);
-        place.needVale = Whole(Member(zone, path, "needVale"), Inside(path, "needVale"),
-                               place.解锁次数);
+        place.needVale =
+            Whole(Member(zone, path, "needVale"), Inside(path, "needVale"), place.解锁次数);
         return place;
     }
 
@@ -132,7 +132,8 @@ public:
         if (!pileSaves_.insert(place.savestr).second)
             throw BadField{Inside(path, "savestr"), "is the save string of another stock pile"};
         place.position = FloorPoint(pile, path, "position");
-        place.maxItemCarry = Count(Member(pile, path, "maxItemCarry"), Inside(path, "maxItemCarry"), 0);
+        place.maxItemCarry =
+            Count(Member(pile, path, "maxItemCarry"), Inside(path, "maxItemCarry"), 0);
         place.x = Count(Member(pile, path, "x"), Inside(path, "x"), 1);
         place.y = Count(Member(pile, path, "y"), Inside(path, "y"), 1);
         return place;
@@ -142,7 +143,8 @@ private:
     std::string UniqueSaveString(const json& zone, const std::string& path, const char* what) {
         std::string savestr = Text(Member(zone, path, "savestr"), Inside(path, "savestr"));
         if (!zoneSaves_.insert(savestr).second)
-            throw BadField{Inside(path, "savestr"), std::string("is the save string of another ") + what};
+            throw BadField{Inside(path, "savestr"),
+                           std::string("is the save string of another ") + what};
         return savestr;
     }
 
@@ -216,7 +218,8 @@ ShopLayout ReadLayout(const json& root) {
         const json& entry = Object(registers[i], path);
         RegisterPlace place;
         place.position = read.FloorPoint(entry, path, "position");
-        place.queuePlaces = Count(Member(entry, path, "queuePlaces"), Inside(path, "queuePlaces"), 1);
+        place.queuePlaces =
+            Count(Member(entry, path, "queuePlaces"), Inside(path, "queuePlaces"), 1);
         // A register that is bought is built where its zone lies.
         if (const auto zone = entry.find("unlock"); zone != entry.end())
             place.zone = read.Zone(*zone, Inside(path, "unlock"), place.position);
@@ -266,7 +269,8 @@ std::optional<std::filesystem::path> FindLayoutFile(const std::filesystem::path&
 
 const ShopLayout& ShippedLayout() {
     static const ShopLayout shipped = [] {
-        LayoutLoad load = LoadShopLayout(std::filesystem::path(SHOPFLOOR_SOURCE_ASSETS) / "shop.json");
+        LayoutLoad load =
+            LoadShopLayout(std::filesystem::path(SHOPFLOOR_SOURCE_ASSETS) / "shop.json");
         if (!load.layout) {
             std::fprintf(stderr, "shopfloor: %s\n", load.error.c_str());
             std::abort();

@@ -103,11 +103,9 @@ engine::GameObject& BuildPlayer(engine::Scene& scene, const ShopLayout& layout,
 
     auto& carrying = player.AddComponent<PickManager>();
     carrying.handpos =
-        Place(scene, "Hands", start + glm::vec3(0, 1.0f, 0.6f), &player.transform())
-            .transform();
+        Place(scene, "Hands", start + glm::vec3(0, 1.0f, 0.6f), &player.transform()).transform();
     carrying.backpos =
-        Place(scene, "Back", start + glm::vec3(0, 1.1f, -0.45f), &player.transform())
-            .transform();
+        Place(scene, "Back", start + glm::vec3(0, 1.1f, -0.45f), &player.transform()).transform();
     carrying.hrPanel = staffPanel;
     carrying.moneyTemplate = MoneyBundle();
     carrying.gao = layout.gao;
@@ -237,9 +235,9 @@ WareHouse& BuildPile(engine::Scene& scene, const PilePlace& place) {
     stock.y = place.y;
     stock.foodTemplate = DeviceBox(place.type);
     // The grid's columns run from -1.2 to 2.4: centre them on the pallet.
-    stock.putpos = Place(scene, "PutPos", place.position + glm::vec3(-0.6f, 0.15f, -1.6f),
-                         &pile.transform())
-                       .transform();
+    stock.putpos =
+        Place(scene, "PutPos", place.position + glm::vec3(-0.6f, 0.15f, -1.6f), &pile.transform())
+            .transform();
     return stock;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -107,6 +108,7 @@ TEST_F(CommandLineTest, DamagedStoreIsKeptAsideAndTheGameStartsFresh) {
 TEST_F(CommandLineTest, AutoplayRunsTheShopAndReplaysTheSameGameFromASeed) {
     nlohmann::json runs[2];
     nlohmann::json health[2];
+    nlohmann::json reports[2];
     for (int run = 0; run < 2; ++run) {
         const fs::path save = folder / ("run" + std::to_string(run) + ".sqlite3");
         Result result =
@@ -114,6 +116,7 @@ TEST_F(CommandLineTest, AutoplayRunsTheShopAndReplaysTheSameGameFromASeed) {
                     folder / "err.txt");
         ASSERT_EQ(result.exitCode, 0) << ReadFile(folder / "err.txt");
         const nlohmann::json report = nlohmann::json::parse(result.out);
+        reports[run] = report;
         runs[run] = report["prefs"];
         health[run] = {report["customersInShop"], report["customersServed"],
                        report["customersWaitingToQueue"], report["longestSameStateSeconds"]};
@@ -130,17 +133,63 @@ TEST_F(CommandLineTest, AutoplayRunsTheShopAndReplaysTheSameGameFromASeed) {
     const int served = health[0][1];
     EXPECT_GT(served, 0);
     long long allSpent = 0;
-    for (const char* desk : {"iphone", "ipad", "mac"}) {
-        const auto paid = runs[0].find(std::string("currBuildValue_") + desk + "_desk");
-        if (paid != runs[0].end())
-            allSpent += std::stoll(paid->get<std::string>());
+    for (const auto& [key, value] : runs[0].items()) {
+        if (key.starts_with("currBuildValue_"))
+            allSpent += std::stoll(value.get<std::string>());
     }
+    for (int hired = 1; hired <= runs[0]["helpernum"].get<int>(); ++hired)
+        allSpent += 800 * hired;
+    for (int level = 2; level <= runs[0]["helperspeed"].get<int>(); ++level)
+        allSpent += 350 * level;
+    for (int level = 2; level <= runs[0]["helpercarry"].get<int>(); ++level)
+        allSpent += 750 * level;
     EXPECT_LE(5 * served, (wallet + allSpent - 200) / 10 + bundles);
     EXPECT_GT(health[0][0].get<int>(), 0) << "customers in the shop";
     EXPECT_EQ(health[0][2], 0) << "nobody waits beside the queue";
     EXPECT_LT(health[0][3].get<double>(), 60) << "nobody stuck in one state";
     EXPECT_EQ(runs[0], runs[1]) << "the same seed plays the same game";
     EXPECT_EQ(health[0], health[1]);
+    // Within two minutes the second desk is bought, and the report says what was sold.
+    EXPECT_GE(reports[0]["zonesBought"], 2);
+    EXPECT_GT(reports[0]["devicesSold"], 0);
+    EXPECT_EQ(reports[0]["moneyEarned"], 50 * served);
+    EXPECT_EQ(reports[0]["staffHired"], runs[0]["helpernum"]);
+}
+
+TEST_F(CommandLineTest, ABadLayoutStopsTheGameWithOneLineNamingFileAndField) {
+    const fs::path layout = folder / "shop.json";
+    {
+        std::ifstream shipped(std::string(SHOPFLOOR_SOURCE_ASSETS) + "/shop.json");
+        nlohmann::json broken = nlohmann::json::parse(shipped);
+        broken["piles"][1]["x"] = 0;
+        std::ofstream(layout) << broken.dump();
+    }
+    const fs::path save = folder / "prefs.sqlite3";
+    Result run =
+        RunGame("--headless --frames 3 --layout " + layout.string() + " --save " + save.string(),
+                folder / "err.txt");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(ReadFile(folder / "err.txt"),
+              "shopfloor: " + layout.string() + ": \"piles[1].x\" must be at least 1 (it is 0)\n");
+    EXPECT_FALSE(fs::exists(save)) << "the saved game is not touched";
+}
+
+TEST_F(CommandLineTest, ReportLinesComeAtTheAskedGameTimes) {
+    const fs::path save = folder / "prefs.sqlite3";
+    Result run = RunGame("--headless --seconds 3 --report-every 1 --save " + save.string(),
+                         folder / "err.txt");
+    ASSERT_EQ(run.exitCode, 0) << ReadFile(folder / "err.txt");
+    std::istringstream lines(run.out);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        const nlohmann::json figures = nlohmann::json::parse(line);
+        count += 1;
+        EXPECT_NEAR(figures["gameSeconds"].get<double>(), count, 0.01);
+        EXPECT_EQ(figures["money"], 200);
+        EXPECT_EQ(figures["zones"], 7);
+    }
+    EXPECT_EQ(count, 3);
 }
 
 TEST_F(CommandLineTest, AWindowStoppedBySigtermExitsCleanly) {
@@ -237,8 +286,9 @@ TEST_F(CommandLineTest, ValuesAtTheEdgesOfTheirRangesAreTaken) {
 TEST_F(CommandLineTest, HelpListsEveryOption) {
     Result help = RunGame("--help", folder / "err.txt");
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--headless", "--frames", "--seconds", "--dt", "--save", "--seed",
-                               "--autoplay", "--report", "--screenshot", "--window", "--debug"}) {
+    for (const char* option :
+         {"--headless", "--frames", "--seconds", "--dt", "--save", "--seed", "--autoplay",
+          "--report", "--screenshot", "--window", "--debug", "--layout", "--report-every"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }

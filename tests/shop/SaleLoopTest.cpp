@@ -92,8 +92,9 @@ protected:
 
     /// From the desk rows to the money pile, clear of the zones still for sale.
     bool WalkToMoneyPile() {
-        for (glm::vec3 waypoint : {glm::vec3(-4.5f, 0, -1.5f), glm::vec3(4.5f, 0, -1.5f),
-                                   glm::vec3(4.5f, 0, -8), GameManager::instance->mopos->position()}) {
+        for (glm::vec3 waypoint :
+             {glm::vec3(-4.5f, 0, -1.5f), glm::vec3(4.5f, 0, -1.5f), glm::vec3(4.5f, 0, -8),
+              GameManager::instance->mopos->position()}) {
             if (!WalkTo(waypoint))
                 return false;
         }
