@@ -152,7 +152,7 @@ std::optional<glm::vec3> TutorialProgress::GoalPoint() const {
             const auto desks = Desks();
             for (const auto& pile : piles_) {
                 if (pile && !desks.empty() && pile->type == desks.front()->type)
-                    return layout::PileStand(pile->type);
+                    return pile->transform().position() + glm::vec3(0, 0, -2);
             }
             return std::nullopt;
         }
@@ -160,7 +160,7 @@ std::optional<glm::vec3> TutorialProgress::GoalPoint() const {
             const auto desks = Desks();
             if (desks.empty())
                 return std::nullopt;
-            return layout::DeskStand(desks.front()->type);
+            return desks.front()->transform().position() + glm::vec3(0, 0, -2);
         }
         case TutorialGoal::CollectMoney:
             if (GameManager::instance && GameManager::instance->mopos)

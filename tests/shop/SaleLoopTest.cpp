@@ -50,9 +50,19 @@ protected:
 
     /// Walks to `target` on the other side of the desk row, through its first aisle.
     bool WalkAcross(glm::vec3 target) {
-        const float aisle = shop::layout::kAisles[0];
-        return WalkTo({aisle, 0, Position().z}) && WalkTo({aisle, 0, target.z}) && WalkTo(target);
+        return WalkTo({kAisle, 0, Position().z}) && WalkTo({kAisle, 0, target.z}) && WalkTo(target);
     }
+
+    /// Walks to `target` by the aisle and the corridor between the desk rows,
+    /// clear of the zones still for sale.
+    bool WalkAround(glm::vec3 target) {
+        return WalkTo({kAisle, 0, Position().z}) && WalkTo({kAisle, 0, kCorridor}) &&
+               WalkTo({target.x, 0, kCorridor}) && WalkTo(target);
+    }
+
+    // The free aisle through both desk rows and the corridor between them.
+    static constexpr float kAisle = -4.5f;
+    static constexpr float kCorridor = -1.5f;
 
     /// Walks round a desk to its front, where the stocking volume is.
     bool WalkToDeskFront(const Desk& desk) {
@@ -86,15 +96,15 @@ protected:
 
     /// From the start to the iphone pile up the aisle, past the zones for sale.
     bool WalkToPile() {
-        return WalkTo({-4.5f, 0, -8}) && WalkTo({-4.5f, 0, 8}) &&
-               WalkTo(iphonePile->transform().position() - glm::vec3(0, 0, 2));
+        return WalkTo({kAisle, 0, -8}) && WalkTo({kAisle, 0, 8}) &&
+               WalkTo(PileOf(DeviceKind::iphone)->transform().position() - glm::vec3(0, 0, 2));
     }
 
     /// From the desk rows to the money pile, clear of the zones still for sale.
     bool WalkToMoneyPile() {
         for (glm::vec3 waypoint :
-             {glm::vec3(-4.5f, 0, -1.5f), glm::vec3(4.5f, 0, -1.5f), glm::vec3(4.5f, 0, -8),
-              GameManager::instance->mopos->position()}) {
+             {glm::vec3(kAisle, 0, kCorridor), glm::vec3(-kAisle, 0, kCorridor),
+              glm::vec3(-kAisle, 0, -8), GameManager::instance->mopos->position()}) {
             if (!WalkTo(waypoint))
                 return false;
         }
@@ -303,7 +313,7 @@ protected:
 
     /// Stands on the zone that sells `kind`'s desk until the desk stands there.
     bool BuyDesk(DeviceKind kind) {
-        if (!WalkTo(*progress->GoalPoint()))
+        if (!WalkAround(*progress->GoalPoint()))
             return false;
         for (int second = 0; second < 20 && !DeskOf(kind); ++second)
             Stand(1);
@@ -319,13 +329,13 @@ TEST_F(TutorialGuideTest, TipsAndArrowFollowWhatThePlayerCanDoNext) {
     EXPECT_EQ(Tip(guide->t1), "Stand on the $100 zone to buy your first desk");
     EXPECT_TRUE(guide->a1->activeSelf());
     const glm::vec3 firstZone = *progress->GoalPoint();
-    EXPECT_NEAR(firstZone.x, shop::layout::KindX(DeviceKind::iphone), 1e-3f);
+    EXPECT_NEAR(firstZone.x, shop::ShippedLayout().desks[0].zone.position.x, 1e-3f);
 
     ASSERT_TRUE(BuyDesk(DeviceKind::iphone)) << Where();
     CustomerManager::instance->canSpawnCus = false;
     EXPECT_EQ(Goal(), shop::TutorialGoal::TakeBoxes);
     EXPECT_EQ(Tip(guide->t1), "Pick up boxes at the stock pile");
-    EXPECT_NEAR(progress->GoalPoint()->z, shop::layout::kPileZ - 2, 1e-3f);
+    EXPECT_NEAR(progress->GoalPoint()->z, shop::ShippedLayout().piles[0].position.z - 2, 1e-3f);
     EXPECT_EQ(prefs.GetInt("lead1"), 0);
 
     ASSERT_TRUE(WalkAcross(*progress->GoalPoint())) << Where();
@@ -346,11 +356,11 @@ TEST_F(TutorialGuideTest, TipsAndArrowFollowWhatThePlayerCanDoNext) {
 
     GameManager::instance->GiveCash(0.2f, {0, 3, 0});
     Stand(0.5f);
-    ASSERT_TRUE(WalkTo(*progress->GoalPoint())) << Where();
+    ASSERT_TRUE(WalkAround(*progress->GoalPoint())) << Where();
     Stand(0.5f);
     EXPECT_EQ(Goal(), shop::TutorialGoal::BuyNextZone);
     EXPECT_EQ(Tip(guide->t3), "Buy the next desk: stand on the $400 zone");
-    EXPECT_NEAR(progress->GoalPoint()->x, shop::layout::KindX(DeviceKind::ipad), 1e-3f);
+    EXPECT_NEAR(progress->GoalPoint()->x, shop::ShippedLayout().desks[1].zone.position.x, 1e-3f);
 
     SaveManager::instance->UpdateMoney(2000);
     ASSERT_TRUE(BuyDesk(DeviceKind::ipad)) << Where();
