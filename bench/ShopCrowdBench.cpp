@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <optional>
 #include <random>
 #include <string>
@@ -40,6 +41,13 @@ constexpr float kDt = 1.0f / 120.0f;
 constexpr int kSpawnsPerFrame = 25;
 constexpr int kSettleFrames = 600;
 constexpr int kMeasuredFrames = 600;
+
+/// Milliseconds of processor time `clock` has counted so far.
+double CpuMilliseconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
 
 double Percentile(std::vector<double> values, double fraction) {
     std::sort(values.begin(), values.end());
@@ -100,14 +108,24 @@ void RunCrowd(benchmark::State& state) {
         for (int frame = 0; frame < kSettleFrames; ++frame)
             scene.Tick(kDt);
 
+        // Wall time, and processor time of the frame thread and of all threads:
+        // on a busy machine the wall time waits for workers that get no core.
         std::vector<double> frames;
+        std::vector<double> frameThread;
+        std::vector<double> allThreads;
         frames.reserve(kMeasuredFrames);
+        frameThread.reserve(kMeasuredFrames);
+        allThreads.reserve(kMeasuredFrames);
         const std::size_t before = bench::HeapAllocationsOfThisThread();
         for (auto _ : state) {
             const auto start = Clock::now();
+            const double threadStart = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+            const double processStart = CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
             scene.Tick(kDt);
             frames.push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            frameThread.push_back(CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - threadStart);
+            allThreads.push_back(CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processStart);
         }
         const std::size_t made = bench::HeapAllocationsOfThisThread() - before;
 
@@ -121,6 +139,8 @@ void RunCrowd(benchmark::State& state) {
         state.counters["walking"] = walking;
         state.counters["median_ms"] = median;
         state.counters["p99_ms"] = Percentile(frames, 0.99);
+        state.counters["frame_thread_cpu_ms"] = Percentile(frameThread, 0.5);
+        state.counters["all_threads_cpu_ms"] = Percentile(allThreads, 0.5);
         state.counters["us_per_customer"] = median * 1000 / count;
         state.counters["allocs_per_frame"] =
             static_cast<double>(made) / static_cast<double>(frames.size());

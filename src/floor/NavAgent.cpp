@@ -180,7 +180,7 @@ void NavAgent::StickToGround(glm::vec3& pos) {
     // The ground hardly changes over a few steps: a customer casts its ray
     // again only once it has walked a little way from the last one, and
     // keeps the height that ray found until then.
-    constexpr float kGroundRayStep = 0.2f;
+    constexpr float kGroundRayStep = 0.4f;
     if (groundRayAt_ && PlaneDistance(pos, *groundRayAt_) < kGroundRayStep)
         return;
     const physics::PhysicsWorld* world = scene().FindSystem<physics::PhysicsWorld>();

@@ -5,7 +5,6 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourObstacleAvoidance.h>
-#include <DetourProximityGrid.h>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +18,7 @@
 #include "engine/Ref.h"
 #include "engine/Transform.h"
 #include "nav/AvoidanceAgent.h"
+#include "nav/WorkerPool.h"
 
 namespace nav {
 namespace {
@@ -28,12 +28,16 @@ constexpr int kMaxNeighbours = 32;
 constexpr int kMaxSegments = 8;
 constexpr int kMaxVisited = 16;
 constexpr int kLocateNodes = 128;
-// Proximity grid ids and item indices are 16 bits, with 0xffff kept for "none".
-constexpr std::size_t kMaxGridAgents = 65534;
 // Closer than this to its spot on the mesh, an agent counts as standing on it.
 constexpr float kOnMesh = 0.01f;
 constexpr float kMinRadius = 0.05f;
 constexpr float kMaxRadius = 5.0f;
+// Below this many agents the frame thread solves them alone: sharing out a
+// small crowd costs more than it saves.
+constexpr std::size_t kSharedFrom = 256;
+// Seconds between two samplings of one agent's velocity in such a crowd: a
+// figure walking at 5 units per second goes a sixth of a unit meanwhile.
+constexpr float kSampleInterval = 1.0f / 30;
 
 float Distance2D(const glm::vec3& a, const glm::vec3& b) {
     return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
@@ -55,7 +59,15 @@ struct AvoidanceSolver::Agent {
     float radius = 0.4f;
     glm::vec3 velocity{0};
     glm::vec3 desired{0};
+    // The component's steering as the frame began: the solve reads no
+    // component, so that it can run on other threads.
+    glm::vec3 target{0};
+    float maxSpeed = 0;
+    float maxAcceleration = 0;
     glm::vec3 next{0};
+    // The velocity the last sampling chose, steered toward between samplings.
+    glm::vec3 chosen{0};
+    int slot = 0;
     // Movement ran since the last solve; an agent that did not move stood still.
     bool moved = false;
     bool warnedRadius = false;
@@ -64,26 +76,32 @@ struct AvoidanceSolver::Agent {
     int neighbourCount = 0;
 };
 
-AvoidanceSolver::AvoidanceSolver()
-    : query_(dtAllocNavMeshQuery(), dtFreeNavMeshQuery),
-      filter_(std::make_unique<dtQueryFilter>()),
-      grid_(nullptr, dtFreeProximityGrid),
-      avoidance_(nullptr, dtFreeObstacleAvoidanceQuery) {}
+AvoidanceSolver::AvoidanceSolver() : filter_(std::make_unique<dtQueryFilter>()) {
+    lanes_.push_back(MakeLane());
+}
 
 AvoidanceSolver::~AvoidanceSolver() = default;
 
+AvoidanceSolver::Lane AvoidanceSolver::MakeLane() const {
+    // Detour's init does not free what an earlier init allocated, so each
+    // configuration gets fresh objects.
+    Lane lane{{dtAllocNavMeshQuery(), dtFreeNavMeshQuery},
+              {dtAllocObstacleAvoidanceQuery(), dtFreeObstacleAvoidanceQuery}};
+    if (lane.query && mesh_ && !dtStatusSucceed(lane.query->init(mesh_, kLocateNodes)))
+        lane.query.reset();
+    if (lane.avoidance && !lane.avoidance->init(settings_.maxNeighbours, kMaxSegments))
+        lane.avoidance.reset();
+    return lane;
+}
+
 void AvoidanceSolver::Attach(const dtNavMesh* mesh, const NavBuildSettings& settings) {
     settings_ = settings;
-    mesh_ = nullptr;
-    if (mesh && query_ && dtStatusSucceed(query_->init(mesh, kLocateNodes)))
-        mesh_ = mesh;
-    // Detour's init does not free what an earlier init allocated, so each
-    // configuration gets a fresh object.
-    avoidance_.reset(dtAllocObstacleAvoidanceQuery());
-    if (avoidance_)
-        avoidance_->init(settings.maxNeighbours, kMaxSegments);
-    grid_.reset();
-    gridPool_ = 0;
+    mesh_ = mesh;
+    lanes_.clear();
+    workers_.reset();
+    lanes_.push_back(MakeLane());
+    if (!lanes_[0].query)
+        mesh_ = nullptr;
     for (const auto& agent : agents_) {
         if (!agent)
             continue;
@@ -93,6 +111,20 @@ void AvoidanceSolver::Attach(const dtNavMesh* mesh, const NavBuildSettings& sett
     }
 }
 
+void AvoidanceSolver::PrepareLanes() {
+    const int wanted = active_.size() >= kSharedFrom ? settings_.avoidanceThreads : 1;
+    if (workers_ || wanted <= 1)
+        return;
+    for (int lane = 1; lane < wanted; ++lane) {
+        lanes_.push_back(MakeLane());
+        if (!lanes_.back().avoidance || (mesh_ && !lanes_.back().query)) {
+            lanes_.erase(lanes_.begin() + 1, lanes_.end());
+            return;
+        }
+    }
+    workers_ = std::make_unique<WorkerPool>(wanted - 1);
+}
+
 int AvoidanceSolver::Add(AvoidanceAgent& component) {
     auto agent = std::make_unique<Agent>();
     agent->component = component;
@@ -100,9 +132,11 @@ int AvoidanceSolver::Add(AvoidanceAgent& component) {
     if (!freeSlots_.empty()) {
         const int slot = freeSlots_.back();
         freeSlots_.pop_back();
+        agent->slot = slot;
         agents_[static_cast<std::size_t>(slot)] = std::move(agent);
         return slot;
     }
+    agent->slot = static_cast<int>(agents_.size());
     agents_.push_back(std::move(agent));
     return static_cast<int>(agents_.size() - 1);
 }
@@ -143,7 +177,7 @@ void AvoidanceSolver::Locate(Agent& agent, const glm::vec3& position) const {
     const float extents[3] = {reach, settings_.agentHeight, reach};
     dtPolyRef polygon = 0;
     glm::vec3 nearest(0);
-    query_->findNearestPoly(&position.x, extents, filter_.get(), &polygon, &nearest.x);
+    lanes_[0].query->findNearestPoly(&position.x, extents, filter_.get(), &polygon, &nearest.x);
     agent.polygon = polygon;
     agent.spot = polygon ? nearest : position;
     agent.onMesh = polygon && Distance2D(position, nearest) < kOnMesh;
@@ -157,8 +191,6 @@ void AvoidanceSolver::Solve(float dt) {
         AvoidanceAgent* component = agent->component.get();
         if (!component || !component->isActiveAndEnabled())
             continue;
-        if (active_.size() == kMaxGridAgents)
-            break;
         if (!agent->moved)
             agent->velocity = glm::vec3(0);
         agent->moved = false;
@@ -171,7 +203,10 @@ void AvoidanceSolver::Solve(float dt) {
         }
         Locate(*agent, component->transform().position());
 
-        const glm::vec3 toTarget = Level(component->target() - agent->position);
+        agent->target = component->target();
+        agent->maxSpeed = component->maxSpeed();
+        agent->maxAcceleration = component->maxAcceleration;
+        const glm::vec3 toTarget = Level(agent->target - agent->position);
         const float distance = glm::length(toTarget);
         const float speed = std::min(component->desiredSpeed(), component->maxSpeed());
         agent->desired = component->hasTarget() && distance > 1e-4f && speed > 0
@@ -179,112 +214,127 @@ void AvoidanceSolver::Solve(float dt) {
                              : glm::vec3(0);
         active_.push_back(agent.get());
     }
-    if (active_.empty() || !avoidance_)
+    if (active_.empty() || !lanes_[0].avoidance)
         return;
-
-    // Each agent is one item, in the cell of its centre: neighbours are found
-    // by their centres, and no query meets the same agent twice.
-    const int pool = static_cast<int>(active_.size());
-    if (pool > gridPool_ || !grid_) {
-        grid_.reset(dtAllocProximityGrid());
-        if (!grid_ || !grid_->init(pool, std::max(0.5f, settings_.neighbourRange * 0.25f))) {
-            grid_.reset();
-            gridPool_ = 0;
-            return;
-        }
-        gridPool_ = pool;
-    }
-    grid_->clear();
-    for (std::size_t i = 0; i < active_.size(); ++i) {
-        const Agent& a = *active_[i];
-        grid_->addItem(static_cast<unsigned short>(i), a.position.x, a.position.z, a.position.x,
-                       a.position.z);
-    }
-    for (std::size_t i = 0; i < active_.size(); ++i) {
+    PrepareGrid();
+    PrepareLanes();
+    // A large crowd samples each agent's velocity about 30 times a second, a
+    // share of the agents in each frame; in between an agent steers toward
+    // the velocity it chose last. Smaller crowds sample every agent each frame.
+    const int every = active_.size() >= kSharedFrom
+                          ? std::max(1, static_cast<int>(std::floor(kSampleInterval / dt + 1e-3f)))
+                          : 1;
+    ++frames_;
+    auto solveOne = [&](int lane, std::size_t i) {
         Agent& agent = *active_[i];
-        FindNeighbours(agent, i);
-        if (agent.polygon) {
-            // Walls only change when the agent has gone some way or the mesh changed.
-            const float refresh = settings_.neighbourRange * 0.25f;
-            if (Distance2D(agent.spot, glm::vec3(agent.boundary.getCenter()[0], 0,
-                                                 agent.boundary.getCenter()[2])) > refresh ||
-                !agent.boundary.isValid(query_.get(), filter_.get())) {
-                agent.boundary.update(agent.polygon, &agent.spot.x, settings_.neighbourRange,
-                                      query_.get(), filter_.get());
-            }
-        } else {
-            agent.boundary.reset();
-        }
-    }
-    for (Agent* agent : active_) {
-        const glm::vec3 chosen = Avoid(*agent);
-        const AvoidanceAgent* component = agent->component.get();
-        const float accel = component->maxAcceleration;
-        const float maxChange = std::isfinite(accel) && accel > 0 ? accel * dt : 0;
-        glm::vec3 change = chosen - agent->velocity;
-        const float size = glm::length(change);
-        if (size > maxChange)
-            change *= maxChange / size;
-        agent->next = agent->velocity + change;
+        const bool due = (frames_ + static_cast<std::uint64_t>(agent.slot)) %
+                             static_cast<std::uint64_t>(every) ==
+                         0;
+        SolveOne(lanes_[static_cast<std::size_t>(lane)], agent, i, due, dt);
+    };
+    if (workers_) {
+        workers_->Run(active_.size(), solveOne);
+    } else {
+        for (std::size_t i = 0; i < active_.size(); ++i)
+            solveOne(0, i);
     }
     for (Agent* agent : active_)
         agent->velocity = agent->next;
 }
 
-void AvoidanceSolver::FindNeighbours(Agent& agent, std::size_t self) {
+void AvoidanceSolver::PrepareGrid() {
+    positions_.resize(active_.size());
+    for (std::size_t i = 0; i < active_.size(); ++i)
+        positions_[i] = active_[i]->position;
+    grid_.Build(positions_, std::max(0.5f, settings_.neighbourRange * 0.25f));
+}
+
+void AvoidanceSolver::SolveOne(Lane& lane, Agent& agent, std::size_t self, bool sample,
+                               float dt) const {
+    // Only `agent` changes here; everybody else is read as the frame began.
+    if (agent.desired == glm::vec3(0)) {
+        agent.chosen = glm::vec3(0);
+    } else if (sample || agent.chosen == glm::vec3(0)) {
+        FindNeighbours(agent, self);
+        UpdateBoundary(lane, agent);
+        agent.chosen = Avoid(lane, agent);
+    }
+    const float accel = agent.maxAcceleration;
+    const float maxChange = std::isfinite(accel) && accel > 0 ? accel * dt : 0;
+    glm::vec3 change = agent.chosen - agent.velocity;
+    const float size = glm::length(change);
+    if (size > maxChange)
+        change *= maxChange / size;
+    agent.next = agent.velocity + change;
+}
+
+void AvoidanceSolver::UpdateBoundary(Lane& lane, Agent& agent) const {
+    if (!agent.polygon || !lane.query) {
+        agent.boundary.reset();
+        return;
+    }
+    // Walls only change when the agent has gone some way or the mesh changed.
+    const float refresh = settings_.neighbourRange * 0.25f;
+    const float* center = agent.boundary.getCenter();
+    if (Distance2D(agent.spot, glm::vec3(center[0], 0, center[2])) > refresh ||
+        !agent.boundary.isValid(lane.query.get(), filter_.get())) {
+        agent.boundary.update(agent.polygon, &agent.spot.x, settings_.neighbourRange,
+                              lane.query.get(), filter_.get());
+    }
+}
+
+void AvoidanceSolver::FindNeighbours(Agent& agent, std::size_t self) const {
     const int wanted = std::min(settings_.maxNeighbours, kMaxNeighbours);
-    std::array<unsigned short, kMaxNeighbours> ids{};
     std::array<float, kMaxNeighbours> distances{};
-    // In a crowd the nearest neighbours are close by: a search of half the
-    // range that finds enough of them is cheaper and misses fewer of them
-    // than one over the whole range, which a box of many agents overflows.
-    for (const float reach : {settings_.neighbourRange * 0.5f, settings_.neighbourRange}) {
-        const int found = grid_->queryItems(agent.position.x - reach, agent.position.z - reach,
-                                            agent.position.x + reach, agent.position.z + reach,
-                                            ids.data(), kMaxNeighbours);
+    // In a crowd the nearest neighbours are close by: a small search that
+    // finds enough of them is cheaper than one over the whole range. Every
+    // agent within a search's reach is seen, so what it keeps is nearer than
+    // anything beyond.
+    const float range = settings_.neighbourRange;
+    for (const float reach : {range * 0.25f, range * 0.5f, range}) {
         agent.neighbourCount = 0;
-        for (int k = 0; k < found; ++k) {
-            const unsigned short id = ids[static_cast<std::size_t>(k)];
-            if (id == self)
-                continue;
-            Agent* other = active_[id];
+        const auto keepNearest = [&](const NeighbourGrid::Item& item) {
+            if (item.index == self)
+                return;
             // Agents on another floor are no concern.
-            if (std::abs(other->position.y - agent.position.y) >= settings_.agentHeight)
-                continue;
-            const float distance = Distance2D(other->position, agent.position);
+            if (std::abs(item.position.y - agent.position.y) >= settings_.agentHeight)
+                return;
+            const float distance = Distance2D(item.position, agent.position);
             if (distance > reach)
-                continue;
+                return;
             // Keep the nearest, sorted by distance.
             int at = agent.neighbourCount;
             while (at > 0 && distances[static_cast<std::size_t>(at - 1)] > distance)
                 --at;
             if (at >= wanted)
-                continue;
+                return;
             const int last = std::min(agent.neighbourCount, wanted - 1);
             for (int m = last; m > at; --m) {
                 agent.neighbours[static_cast<std::size_t>(m)] =
                     agent.neighbours[static_cast<std::size_t>(m - 1)];
                 distances[static_cast<std::size_t>(m)] = distances[static_cast<std::size_t>(m - 1)];
             }
-            agent.neighbours[static_cast<std::size_t>(at)] = other;
+            agent.neighbours[static_cast<std::size_t>(at)] = active_[item.index];
             distances[static_cast<std::size_t>(at)] = distance;
             agent.neighbourCount = std::min(agent.neighbourCount + 1, wanted);
-        }
+        };
+        grid_.Query(agent.position.x - reach, agent.position.z - reach, agent.position.x + reach,
+                    agent.position.z + reach, keepNearest);
         if (agent.neighbourCount == wanted)
             return;
     }
 }
 
-glm::vec3 AvoidanceSolver::Avoid(const Agent& agent) {
-    const AvoidanceAgent& component = *agent.component.get();
+glm::vec3 AvoidanceSolver::Avoid(Lane& lane, const Agent& agent) const {
     if (agent.desired == glm::vec3(0))
         return glm::vec3(0);
-    avoidance_->reset();
+    dtObstacleAvoidanceQuery& avoidance = *lane.avoidance;
+    avoidance.reset();
     for (int k = 0; k < agent.neighbourCount; ++k) {
         const Agent& other = *agent.neighbours[static_cast<std::size_t>(k)];
-        avoidance_->addCircle(&other.position.x, other.radius, &other.velocity.x, &other.desired.x);
+        avoidance.addCircle(&other.position.x, other.radius, &other.velocity.x, &other.desired.x);
     }
-    const glm::vec3 target = component.target();
+    const glm::vec3& target = agent.target;
     for (int k = 0; k < agent.boundary.getSegmentCount(); ++k) {
         const float* segment = agent.boundary.getSegment(k);
         // A wall the agent stands behind cannot be walked into.
@@ -297,7 +347,7 @@ glm::vec3 AvoidanceSolver::Avoid(const Agent& agent) {
         if (dtDistancePtSegSqr2D(&target.x, segment, segment + 3, along) <
             agent.radius * agent.radius)
             continue;
-        avoidance_->addSegment(segment, segment + 3);
+        avoidance.addSegment(segment, segment + 3);
     }
     dtObstacleAvoidanceParams params{};
     params.velBias = 0.4f;
@@ -311,8 +361,8 @@ glm::vec3 AvoidanceSolver::Avoid(const Agent& agent) {
     params.adaptiveRings = static_cast<unsigned char>(settings_.avoidanceRings);
     params.adaptiveDepth = static_cast<unsigned char>(settings_.avoidanceDepth);
     glm::vec3 chosen(0);
-    avoidance_->sampleVelocityAdaptive(&agent.position.x, agent.radius, component.maxSpeed(),
-                                       &agent.velocity.x, &agent.desired.x, &chosen.x, &params);
+    avoidance.sampleVelocityAdaptive(&agent.position.x, agent.radius, agent.maxSpeed,
+                                     &agent.velocity.x, &agent.desired.x, &chosen.x, &params);
     return Level(chosen);
 }
 
@@ -334,9 +384,9 @@ glm::vec3 AvoidanceSolver::Movement(int slot, const glm::vec3& position, const g
         glm::vec3 result(0);
         std::array<dtPolyRef, kMaxVisited> visited{};
         int visitedCount = 0;
-        if (dtStatusSucceed(query_->moveAlongSurface(agent->polygon, &agent->spot.x, &end.x,
-                                                     filter_.get(), &result.x, visited.data(),
-                                                     &visitedCount, kMaxVisited)) &&
+        if (dtStatusSucceed(lanes_[0].query->moveAlongSurface(
+                agent->polygon, &agent->spot.x, &end.x, filter_.get(), &result.x, visited.data(),
+                &visitedCount, kMaxVisited)) &&
             visitedCount > 0) {
             agent->polygon = visited[static_cast<std::size_t>(visitedCount - 1)];
             step = Level(result - agent->spot);

@@ -1,25 +1,29 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "nav/NavBuildSettings.h"
+#include "nav/NeighbourGrid.h"
 
 class dtNavMesh;
 class dtNavMeshQuery;
 class dtObstacleAvoidanceQuery;
-class dtProximityGrid;
 class dtQueryFilter;
 
 namespace nav {
 
 class AvoidanceAgent;
+class WorkerPool;
 
 /// Local avoidance for every agent of a scene, solved once a frame in one
 /// pass: neighbours from a proximity grid, walls from the navmesh around each
 /// agent, and a new velocity per agent from Detour's adaptive velocity
-/// sampling. Internal to src/nav.
+/// sampling. Each agent's new velocity depends only on where everybody stood
+/// and how they moved last frame, so a large crowd is shared among worker
+/// threads with the same result as on one. Internal to src/nav.
 class AvoidanceSolver {
 public:
     AvoidanceSolver();
@@ -46,19 +50,33 @@ public:
 
 private:
     struct Agent;
+    /// What one thread needs to solve its share of the agents.
+    struct Lane {
+        std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query;
+        std::unique_ptr<dtObstacleAvoidanceQuery, void (*)(dtObstacleAvoidanceQuery*)> avoidance;
+    };
 
     Agent* Find(int slot) const;
     void Locate(Agent& agent, const glm::vec3& position) const;
-    void FindNeighbours(Agent& agent, std::size_t self);
-    glm::vec3 Avoid(const Agent& agent);
+    void PrepareGrid();
+    void SolveOne(Lane& lane, Agent& agent, std::size_t self, bool sample, float dt) const;
+    void FindNeighbours(Agent& agent, std::size_t self) const;
+    void UpdateBoundary(Lane& lane, Agent& agent) const;
+    glm::vec3 Avoid(Lane& lane, const Agent& agent) const;
+    Lane MakeLane() const;
+    void PrepareLanes();
 
     NavBuildSettings settings_;
     const dtNavMesh* mesh_ = nullptr;
-    std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query_;
     std::unique_ptr<dtQueryFilter> filter_;
-    std::unique_ptr<dtProximityGrid, void (*)(dtProximityGrid*)> grid_;
-    std::unique_ptr<dtObstacleAvoidanceQuery, void (*)(dtObstacleAvoidanceQuery*)> avoidance_;
-    int gridPool_ = 0;
+    NeighbourGrid grid_;
+    // Where the agents of the current solve stand, by their place in active_.
+    std::vector<glm::vec3> positions_;
+    // Lane 0 is the frame thread's, also used outside the solve.
+    std::vector<Lane> lanes_;
+    std::unique_ptr<WorkerPool> workers_;
+    // Solves so far; with an agent's slot it says whose velocity is sampled.
+    std::uint64_t frames_ = 0;
     std::vector<std::unique_ptr<Agent>> agents_;
     std::vector<int> freeSlots_;
     // Agents taking part in the current solve, by slot.

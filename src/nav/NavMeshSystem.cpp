@@ -65,6 +65,7 @@ NavBuildSettings Sanitized(NavBuildSettings s) {
     Check(s.avoidanceDivisions, 1, 32, d.avoidanceDivisions, "avoidanceDivisions");
     Check(s.avoidanceRings, 1, 4, d.avoidanceRings, "avoidanceRings");
     Check(s.avoidanceDepth, 1, 8, d.avoidanceDepth, "avoidanceDepth");
+    Check(s.avoidanceThreads, 1, 16, d.avoidanceThreads, "avoidanceThreads");
 
     const int border = static_cast<int>(std::ceil(s.agentRadius / s.cellSize)) + 3;
     if (s.tileSize + 2 * border > kMaxLayerCells) {

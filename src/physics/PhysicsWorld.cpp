@@ -60,6 +60,11 @@ bool MayTouch(const ColliderRecord& a, const ColliderRecord& b, const LayerConta
            a.body != b.body && (layers[static_cast<std::size_t>(a.layer)] & LayerBit(b.layer)) != 0;
 }
 
+/// Whether a trigger's layer is one of `passive`, whose triggers ask for no contacts.
+bool Passive(const ColliderRecord& record, LayerMask passive) {
+    return record.trigger && (LayerBit(record.layer) & passive) != 0;
+}
+
 /// Whether the shapes of two colliders overlap (touching is not enough).
 bool ShapesOverlap(const btCollisionObject& a, const btCollisionObject& b) {
     const auto* shapeA = static_cast<const btConvexShape*>(a.getCollisionShape());
@@ -76,16 +81,17 @@ bool ShapesOverlap(const btCollisionObject& a, const btCollisionObject& b) {
 
 /// Every collider whose shape overlaps one trigger's and that makes events with it.
 struct TriggerQuery : btBroadphaseAabbCallback {
-    TriggerQuery(const ColliderRecord& trigger, const LayerContacts& layers,
+    TriggerQuery(const ColliderRecord& trigger, const LayerContacts& layers, LayerMask passive,
                  std::vector<Contact>& contacts)
-        : trigger(trigger), layers(layers), contacts(contacts) {}
+        : trigger(trigger), layers(layers), passive(passive), contacts(contacts) {}
 
     bool process(const btBroadphaseProxy* proxy) override {
         const ColliderRecord* other = RecordOfProxy(proxy);
         if (!other || other == &trigger || !other->live || !MayTouch(trigger, *other, layers))
             return true;
-        // Two triggers find each other: the earlier one keeps the pair.
-        if (other->trigger && other->order < trigger.order)
+        // Two triggers that both ask find each other: the earlier one keeps
+        // the pair. One that does not ask leaves its pairs to the other.
+        if (other->trigger && other->order < trigger.order && !Passive(*other, passive))
             return true;
         if (!ShapesOverlap(*trigger.object, *other->object))
             return true;
@@ -107,6 +113,7 @@ struct TriggerQuery : btBroadphaseAabbCallback {
 
     const ColliderRecord& trigger;
     const LayerContacts& layers;
+    LayerMask passive;
     std::vector<Contact>& contacts;
 };
 
@@ -260,6 +267,7 @@ struct PhysicsWorld::Impl {
     void Place(ColliderRecord& record, bool force);
     void RebuildBodyLists();
     void MoveBodies(float dt, const glm::vec3& gravity);
+    LayerMask PassiveLayers() const;
     void CollectContacts();
 
     // Both in creation order. Declared before the Bullet world so that they
@@ -405,18 +413,41 @@ void PhysicsWorld::Impl::MoveBodies(float dt, const glm::vec3& gravity) {
     }
 }
 
+LayerMask PhysicsWorld::Impl::PassiveLayers() const {
+    // A trigger whose layer meets only layers without solid colliders meets
+    // only triggers; when none of those layers can be passive itself, their
+    // triggers all ask, and they find its contacts for it. A crowd of trigger
+    // figures that meet a few volumes costs a query per volume instead of
+    // one per figure.
+    LayerMask solid = 0;
+    for (const auto& record : colliders) {
+        if (record->live && !record->trigger)
+            solid |= LayerBit(record->layer);
+    }
+    LayerMask candidates = 0;
+    for (int layer = 0; layer < 32; ++layer) {
+        if ((layerContacts[static_cast<std::size_t>(layer)] & solid) == 0)
+            candidates |= LayerBit(layer);
+    }
+    LayerMask passive = 0;
+    for (int layer = 0; layer < 32; ++layer) {
+        if ((candidates & LayerBit(layer)) != 0 &&
+            (layerContacts[static_cast<std::size_t>(layer)] & candidates) == 0)
+            passive |= LayerBit(layer);
+    }
+    return passive;
+}
+
 void PhysicsWorld::Impl::CollectContacts() {
     // Every pair that makes events holds a trigger, so asking each trigger
-    // what its box touches finds them all.
+    // (but the passive ones) what its box touches finds them all.
     contacts.clear();
+    const LayerMask passive = PassiveLayers();
     for (const auto& record : colliders) {
-        if (!record->live || !record->trigger)
+        if (!record->live || !record->trigger || Passive(*record, passive))
             continue;
         const btBroadphaseProxy& proxy = *record->object->getBroadphaseHandle();
-        // A layer that meets no layer at all needs no query.
-        if (layerContacts[static_cast<std::size_t>(record->layer)] == 0)
-            continue;
-        TriggerQuery query(*record, layerContacts, contacts);
+        TriggerQuery query(*record, layerContacts, passive, contacts);
         broadphase.aabbTest(proxy.m_aabbMin, proxy.m_aabbMax, query);
     }
     std::sort(contacts.begin(), contacts.end(), [](const Contact& x, const Contact& y) {

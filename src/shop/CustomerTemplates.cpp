@@ -96,6 +96,7 @@ void RegisterCustomerTemplates(engine::Resources& resources) {
 
 engine::Prefab CashRegisterTemplate(int places) {
     return engine::Prefab("CashRegister", [places](engine::GameObject& root) {
+        root.layer = layout::kRegisterVolumeLayer;
         // Only the volume sits on the register's own object: the counter's
         // solid collider is a child, so touching it is no entry.
         auto& volume = root.AddComponent<physics::BoxCollider>(

@@ -17,8 +17,10 @@ namespace layout {
 /// figures they brush past.
 constexpr int kFloorLayer = 1;
 /// The customers' layer. Only the registers' volumes listen to customers, so
-/// customers make no trigger contacts with each other or with the floor.
+/// customers make trigger contacts with the layer of those volumes alone:
+/// none with each other, the floor, the player or the other volumes.
 constexpr int kCustomerLayer = 2;
+constexpr int kRegisterVolumeLayer = 3;
 }  // namespace layout
 
 /// A solid piece of wall: its centre and size.

@@ -76,8 +76,10 @@ void AddWall(engine::Scene& scene, const char* name, glm::vec3 center, glm::vec3
 
 void BuildRoom(engine::Scene& scene, const ShopLayout& layout) {
     auto& physics = scene.System<physics::PhysicsWorld>();
-    physics.IgnoreLayerContacts(layout::kCustomerLayer, layout::kCustomerLayer);
-    physics.IgnoreLayerContacts(layout::kCustomerLayer, layout::kFloorLayer);
+    for (int layer = 0; layer < 32; ++layer) {
+        if (layer != layout::kRegisterVolumeLayer)
+            physics.IgnoreLayerContacts(layout::kCustomerLayer, layer);
+    }
     const glm::vec3 size = layout.floorSize;
     engine::GameObject& floor = Place(scene, "Floor", {0, -size.y / 2, 0});
     floor.layer = layout::kFloorLayer;

@@ -528,4 +528,39 @@ TEST_F(TriggerOrderTest, IgnoringALayerOutsideTheRangeChangesNothing) {
     EXPECT_EQ(journal, std::vector<std::string>{"Volume Enter Mover"});
 }
 
+/// Ignores every pair of `layer` and another layer but `meets`.
+void MeetOnly(physics::PhysicsWorld& world, int layer, int meets) {
+    for (int other = 0; other < 32; ++other) {
+        if (other != meets)
+            world.IgnoreLayerContacts(layer, other);
+    }
+}
+
+TEST_F(TriggerOrderTest, TriggersThatMeetOnlyTriggersStillGetEveryContact) {
+    const auto trigger = [&](const char* name, glm::vec3 at, int layer, bool body) {
+        engine::GameObject& object = Object(name, at);
+        object.layer = layer;
+        object.AddComponent<SphereCollider>(physics::SphereColliderSettings{.isTrigger = true});
+        if (body)
+            object.AddComponent<Rigidbody>(physics::RigidbodySettings{.isKinematic = true});
+        object.AddComponent<TriggerLog>().journal = &journal;
+    };
+    // Movers on layer 6 meet only layer 5, which holds triggers alone: the
+    // volume finds their contacts, whether it was made before them or after.
+    trigger("Early", {0, 0, 0}, 6, true);
+    engine::GameObject& volume = Box("Volume", {0, 0, 0}, {2, 2, 2}, true);
+    volume.layer = 5;
+    volume.AddComponent<TriggerLog>().journal = &journal;
+    trigger("Late", {0, 0, 0}, 6, true);
+    // Two trigger layers that meet only each other.
+    trigger("Seven", {10, 0, 0}, 7, false);
+    trigger("Eight", {10, 0, 0}, 8, true);
+    MeetOnly(world(), 6, 5);
+    MeetOnly(world(), 7, 8);
+    StepPhysics(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Early Enter Volume", "Volume Enter Early",
+                                                 "Volume Enter Late", "Late Enter Volume",
+                                                 "Seven Enter Eight", "Eight Enter Seven"}));
+}
+
 }  // namespace
