@@ -106,14 +106,23 @@ AutoplayDriver::Purchase AutoplayDriver::CheapestPurchase() const {
         if (rest < best.price)
             best = {rest, *zone, -1};
     });
+    std::int64_t bestWeighed = best.price;
     if (const SaveManager* wallet = SaveManager::instance.get()) {
         using What = SaveManager::StaffPurchase;
         // Better staff is worth something only once somebody is hired.
         const bool hired = engine::Prefs::GetInt("helpernum") > 0;
         for (What what : {What::hire, What::speed, What::carry}) {
             const std::optional<std::int64_t> price = wallet->NextPrice(what);
-            if (price && (what == What::hire || hired) && *price < best.price)
+            if (!price || (what != What::hire && !hired))
+                continue;
+            // Desks bring customers and hands serve them; a faster or stronger
+            // member only pays once desks and hands are short of nothing, so
+            // a level waits for anything up to twice its price.
+            const std::int64_t weighed = what == What::hire ? *price : 2 * *price;
+            if (weighed < bestWeighed) {
                 best = {*price, nullptr, static_cast<int>(what)};
+                bestWeighed = weighed;
+            }
         }
     }
     if (best.price == std::numeric_limits<std::int64_t>::max())

@@ -27,6 +27,7 @@
 #include "presentation/EffectManagerFly.h"
 #include "presentation/OptionManager.h"
 #include "shop/CarrySounds.h"
+#include "shop/CustomerFlow.h"
 #include "shop/CustomerTemplates.h"
 #include "shop/OptionsTemplates.h"
 #include "shop/Shapes.h"
@@ -279,7 +280,9 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout) {
         engine::GameObject& manager = scene.CreateObject("GameManager");
         auto& gameManager = manager.AddComponent<GameManager>();
         auto& wallet = manager.AddComponent<SaveManager>();
-        auto& spawner = scene.CreateObject("CustomerManager").AddComponent<CustomerManager>();
+        engine::GameObject& spawnerObject = scene.CreateObject("CustomerManager");
+        auto& spawner = spawnerObject.AddComponent<CustomerManager>();
+        spawnerObject.AddComponent<CustomerFlow>();
 
         BuildRoom(scene, layout);
         const Interface ui = BuildInterface(scene);

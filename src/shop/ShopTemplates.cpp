@@ -6,11 +6,17 @@
 #include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
 #include "floor/Desk.h"
+#include "floor/NavAgent.h"
 #include "floor/Putter.h"
+#include "nav/AvoidanceAgent.h"
 #include "nav/NavObstacle.h"
 #include "physics/BoxCollider.h"
+#include "physics/PhysicsWorld.h"
+#include "player/PickManager.h"
 #include "shop/EffectSound.h"
 #include "shop/Shapes.h"
+#include "shop/ShopLayout.h"
+#include "staff/StaffMember.h"
 
 namespace shopfloor::shop {
 namespace {
@@ -68,6 +74,14 @@ engine::Prefab StaffMember() {
     return engine::Prefab("Helper", [](engine::GameObject& member) {
         AddFigure(member, kStaffShirt, 1.4f);
         member.AddComponent<engine::Animator>();
+        // No collider: a member never blocks the player, and the shop's
+        // volumes never see it; it walks among the customers on the navmesh.
+        auto& hands = member.AddComponent<PickManager>();
+        hands.handpos = Child(member, "Hands", {0, 0.95f, 0.55f}).transform();
+        hands.haptic = false;
+        member.AddComponent<nav::AvoidanceAgent>().radius = 0.4f;
+        member.AddComponent<NavAgent>().groundMask = physics::LayerBit(layout::kFloorLayer);
+        member.AddComponent<shopfloor::StaffMember>();
     });
 }
 

@@ -29,6 +29,7 @@ constexpr float kMatBack = 0.8f;
 constexpr float kStandNear = -1.5f;
 constexpr float kStandFar = -3.5f;
 constexpr float kRingSize = 100;
+constexpr float kKeepOffMargin = 0.3f;
 
 }  // namespace
 
@@ -44,7 +45,8 @@ engine::Prefab UnlockWidget() {
         engine::GameObject& cash = Child(root, "Cash", {0, 16, 0});
         AddImage(cash, "cash", kBanknoteGreen, {34, 22});
         widget.cashObj = cash;
-        widget.textMesh = AddLabel(Child(root, "Price", {0, -14, 0}), "", 28, engine::Color::White());
+        widget.textMesh =
+            AddLabel(Child(root, "Price", {0, -14, 0}), "", 28, engine::Color::White());
     });
 }
 
@@ -82,8 +84,10 @@ UnlockManager& BuildUnlockZone(engine::Scene& scene, glm::vec3 position, std::st
             {0, 1, kStandNear - standDepth / 2}, {kMatWidth, 2, standDepth}, true});
         // Walkers' paths go round a zone, so a staff member or the shop playing
         // itself never pays for what it only passes; a player steers freely.
+        // A path hugs an obstacle at a walker's radius: the margin keeps a
+        // wider figure clear of the volume too.
         auto& keepOff = object.AddComponent<nav::NavObstacle>();
-        keepOff.size = {kMatWidth, 0.5f, standDepth};
+        keepOff.size = {kMatWidth + 2 * kKeepOffMargin, 0.5f, standDepth + 2 * kKeepOffMargin};
         keepOff.center = {0, 0.25f, kStandNear - standDepth / 2};
 
         zone = &object.AddComponent<UnlockManager>();

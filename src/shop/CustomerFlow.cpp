@@ -1,0 +1,17 @@
+#include "shop/CustomerFlow.h"
+
+#include <algorithm>
+
+#include "floor/CustomerManager.h"
+
+namespace shopfloor::shop {
+
+void CustomerFlow::Update() {
+    CustomerManager* spawner = CustomerManager::instance.get();
+    if (!spawner || spawner->desks.empty())
+        return;
+    const float further = static_cast<float>(spawner->desks.size() - 1);
+    spawner->tt = std::max(slowest - perDesk * further, 0.0f);
+}
+
+}  // namespace shopfloor::shop
