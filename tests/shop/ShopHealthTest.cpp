@@ -84,6 +84,8 @@ protected:
         return minutes > 0 ? minutes : 20;
     }
 
+    /// Follows every customer through its states: none may stay 60 s in one,
+    /// nor be in the shop 20 s after it paid.
     void Follow() {
         const double now = scene.time.timeExact;
         for (const auto& ai : shopfloor::CustomerManager::instance->custumerAIs) {
