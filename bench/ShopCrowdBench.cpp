@@ -7,8 +7,11 @@
 // run many times a frame until the crowd is complete; each new customer is
 // set down on a random spot of the floor so that the crowd fills the shop at
 // once instead of queueing at the door. Then spawning stops, the crowd
-// settles for a few seconds, and the measured frames follow. Nobody stocks
-// the desks, so customers walk to the desks' waiting places and jostle there.
+// settles for a few seconds, and the measured frames follow. The stock piles
+// are full from the start; nobody stocks the desks, so customers walk to the
+// desks' waiting places and jostle there. Crowds of 256 or more share their
+// avoidance among the navigation's worker threads (4 lanes by default): the
+// wall time needs that many free cores, the processor times do not.
 //
 // The two large crowds take a while to set up: they run only when a filter is
 // given, e.g. --benchmark_filter=. for all four.
@@ -29,6 +32,7 @@
 #include "floor/CustumerAI.h"
 #include "floor/NavAgent.h"
 #include "nav/NavMeshSystem.h"
+#include "player/WareHouse.h"
 #include "shop/ShopScene.h"
 #include "support/HeapCount.h"
 
@@ -103,6 +107,12 @@ void RunCrowd(benchmark::State& state) {
         engine::Scene scene(1);
         shop::BuildShopScene(scene);
         scene.Tick(kDt);
+        // Full stock piles, so that no box is made while frames are measured.
+        for (engine::GameObject* object : scene.FindObjectsWithTag("WareHouse")) {
+            auto* pile = object->GetComponent<WareHouse>();
+            pile->StartRoutine(
+                pile->PutItemOnGround(pile->maxItemCarry - pile->curItemCount, true, 0));
+        }
         CustomerManager& spawner = *CustomerManager::instance;
         FillShop(scene, spawner, count);
         for (int frame = 0; frame < kSettleFrames; ++frame)

@@ -16,6 +16,8 @@
 namespace shopfloor {
 namespace {
 
+constexpr std::size_t kPathRoom = 16;
+
 /// The factor along a → b of the farther point where the line meets the
 /// circle of `radius` around `center`; the foot of the perpendicular when the
 /// circle does not reach the line; 1 for a segment shorter than 0.00001.
@@ -36,6 +38,8 @@ float LineCircleFactor(const glm::vec2& center, const glm::vec2& a, const glm::v
 
 void NavAgent::Awake() {
     curstopSpeed = stopspeed;
+    // Room for the paths of a shop, so that taking a new one allocates nothing.
+    path_.reserve(kPathRoom);
     controller_ = GetComponent<nav::AvoidanceAgent>();
     if (!controller_) {
         engine::Log::Warning("NAV: {} has no avoidance agent and cannot walk", gameObject().name);

@@ -3,7 +3,9 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <type_traits>
 
 #include <glm/geometric.hpp>
@@ -17,13 +19,6 @@ static_assert(std::is_same_v<dtPolyRef, unsigned>, "polygon ids cross headers as
 
 bool Finite(const glm::vec3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
-PathAnswer ErrorAnswer(const glm::vec3& start) {
-    PathAnswer answer;
-    answer.error = true;
-    answer.start = start;
-    return answer;
 }
 
 }  // namespace
@@ -85,14 +80,22 @@ bool PathSearchQueue::Start(const Request& request) {
     return true;
 }
 
-PathAnswer PathSearchQueue::Finish(const Request& request) {
+void PathSearchQueue::Fail(const Request& request) {
+    answer_.error = true;
+    answer_.points.clear();
+    answer_.totalLength = 0;
+    answer_.start = request.from;
+}
+
+void PathSearchQueue::Finish(const Request& request) {
     int count = 0;
     const dtStatus status = query_->finalizeSlicedFindPath(polygons_.data(), &count,
                                                            static_cast<int>(polygons_.size()));
     // A search that stops short of the target's polygon (partial result, or a
     // path through more polygons than the buffer holds) is no path.
     if (dtStatusFailed(status) || count == 0 || polygons_[count - 1] != endPolygon_) {
-        return ErrorAnswer(request.from);
+        Fail(request);
+        return;
     }
     int cornerCount = 0;
     const int maxCorners = static_cast<int>(corners_.size() / 3);
@@ -100,18 +103,19 @@ PathAnswer PathSearchQueue::Finish(const Request& request) {
                                                 corners_.data(), nullptr, nullptr, &cornerCount,
                                                 maxCorners)) ||
         cornerCount == 0) {
-        return ErrorAnswer(request.from);
+        Fail(request);
+        return;
     }
-    PathAnswer answer;
-    answer.start = request.from;
-    answer.points.reserve(static_cast<std::size_t>(cornerCount));
+    answer_.error = false;
+    answer_.start = request.from;
+    answer_.totalLength = 0;
+    answer_.points.clear();
     for (int i = 0; i < cornerCount; ++i) {
         const float* corner = &corners_[static_cast<std::size_t>(3 * i)];
-        answer.points.emplace_back(corner[0], corner[1], corner[2]);
+        answer_.points.emplace_back(corner[0], corner[1], corner[2]);
         if (i > 0)
-            answer.totalLength += glm::distance(answer.points[i - 1], answer.points[i]);
+            answer_.totalLength += glm::distance(answer_.points[i - 1], answer_.points[i]);
     }
-    return answer;
 }
 
 void PathSearchQueue::Deliver(Request& request, const PathAnswer& answer) {
@@ -126,18 +130,17 @@ void PathSearchQueue::Deliver(Request& request, const PathAnswer& answer) {
 
 void PathSearchQueue::Run(int stepBudget) {
     // Searches asked for by answer handlers wait for the next frame.
-    std::size_t waiting = requests_.size();
+    std::size_t waiting = size();
     int budget = stepBudget;
     while (waiting > 0 && budget > 0) {
-        if (!requests_.front().caller) {
-            requests_.pop_front();
+        if (!requests_[head_].caller) {
+            ++head_;
             --waiting;
             started_ = false;
             continue;
         }
-        PathAnswer answer;
-        if (!started_ && !Start(requests_.front())) {
-            answer = ErrorAnswer(requests_.front().from);
+        if (!started_ && !Start(requests_[head_])) {
+            Fail(requests_[head_]);
             --budget;
         } else {
             int steps = 0;
@@ -146,14 +149,17 @@ void PathSearchQueue::Run(int stepBudget) {
             budget -= std::max(steps, 1);
             if (dtStatusInProgress(status))
                 break;
-            answer = Finish(requests_.front());
+            Finish(requests_[head_]);
         }
-        Request finished = std::move(requests_.front());
-        requests_.pop_front();
+        // Handlers may ask for more searches, which can move the list.
+        Request finished = std::move(requests_[head_]);
+        ++head_;
         --waiting;
         started_ = false;
-        Deliver(finished, answer);
+        Deliver(finished, answer_);
     }
+    requests_.erase(requests_.begin(), requests_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
 }
 
 }  // namespace nav

@@ -1,5 +1,4 @@
 #pragma once
-#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,7 +37,7 @@ public:
     /// of search steps is spent, and hands each finished answer to its caller
     /// while the caller is present.
     void Run(int stepBudget);
-    std::size_t size() const { return requests_.size(); }
+    std::size_t size() const { return requests_.size() - head_; }
 
     /// The nearest walkable spot within the snap extents of `point`, if any.
     std::optional<glm::vec3> Snap(const glm::vec3& point, unsigned* polygon = nullptr) const;
@@ -53,14 +52,21 @@ private:
 
     // False when no search could start: the answer is an error.
     bool Start(const Request& request);
-    PathAnswer Finish(const Request& request);
+    /// Fills `answer_` with the finished search's path, or an error.
+    void Finish(const Request& request);
+    void Fail(const Request& request);
     void Deliver(Request& request, const PathAnswer& answer);
 
     NavBuildSettings settings_;
     const dtNavMesh* mesh_ = nullptr;
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query_;
     std::unique_ptr<dtQueryFilter> filter_;
-    std::deque<Request> requests_;
+    // Oldest first from head_ on; the ones before it are answered. Kept in
+    // one list, with the answer's points, so that searching allocates nothing
+    // once the lists have grown to the crowd's size.
+    std::vector<Request> requests_;
+    std::size_t head_ = 0;
+    PathAnswer answer_;
     std::vector<unsigned> polygons_;
     std::vector<float> corners_;
     // The search at the front of the queue is under way.

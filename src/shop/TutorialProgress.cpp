@@ -35,23 +35,43 @@ bool Carrying() {
     return hands && hands->currentCount > 0;
 }
 
-std::vector<const Desk*> Desks() {
-    std::vector<const Desk*> desks;
-    if (CustomerManager::instance) {
-        for (const auto& desk : CustomerManager::instance->desks) {
-            if (desk)
-                desks.push_back(desk.get());
-        }
+/// Calls `visit` for every desk the shop has bought, in the order they were
+/// registered, until it returns false. Asked every frame, so it builds no list.
+template <class Visit>
+void ForEachDesk(Visit visit) {
+    if (!CustomerManager::instance)
+        return;
+    for (const auto& desk : CustomerManager::instance->desks) {
+        if (desk && !visit(*desk))
+            return;
     }
-    return desks;
+}
+
+std::size_t DeskCount() {
+    std::size_t count = 0;
+    ForEachDesk([&](const Desk&) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+const Desk* FirstDesk() {
+    const Desk* first = nullptr;
+    ForEachDesk([&](const Desk& desk) {
+        first = &desk;
+        return false;
+    });
+    return first;
 }
 
 bool AnyDeskStocked() {
-    for (const Desk* desk : Desks()) {
-        if (desk->curCount > 0)
-            return true;
-    }
-    return false;
+    bool stocked = false;
+    ForEachDesk([&](const Desk& desk) {
+        stocked = desk.curCount > 0;
+        return !stocked;
+    });
+    return stocked;
 }
 
 void SetTip(const engine::Ref<engine::GameObject>& tip, std::string text) {
@@ -94,7 +114,7 @@ void TutorialProgress::Update() {
 TutorialGoal TutorialProgress::NextGoal() {
     if (Done("lead3_2"))
         return TutorialGoal::Done;
-    const std::size_t desks = Desks().size();
+    const std::size_t desks = DeskCount();
     if (!Done("lead1")) {
         if (desks == 0)
             return TutorialGoal::BuyFirstDesk;
@@ -149,18 +169,18 @@ std::optional<glm::vec3> TutorialProgress::GoalPoint() const {
                 return zone->transform().position() + glm::vec3(0, 0, -2.5f);
             return std::nullopt;
         case TutorialGoal::TakeBoxes: {
-            const auto desks = Desks();
+            const Desk* desk = FirstDesk();
             for (const auto& pile : piles_) {
-                if (pile && !desks.empty() && pile->type == desks.front()->type)
+                if (pile && desk && pile->type == desk->type)
                     return pile->transform().position() + glm::vec3(0, 0, -2);
             }
             return std::nullopt;
         }
         case TutorialGoal::StockDesk: {
-            const auto desks = Desks();
-            if (desks.empty())
+            const Desk* desk = FirstDesk();
+            if (!desk)
                 return std::nullopt;
-            return desks.front()->transform().position() + glm::vec3(0, 0, -2);
+            return desk->transform().position() + glm::vec3(0, 0, -2);
         }
         case TutorialGoal::CollectMoney:
             if (GameManager::instance && GameManager::instance->mopos)
