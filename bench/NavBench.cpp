@@ -1,7 +1,15 @@
 // Navigation costs on a shop-sized floor (40 x 30 units, a dozen desks): one
-// path search through the service, and a frame of 500 walking customers with
-// our path following and avoidance next to the same crowd in Detour's dtCrowd,
-// on the same navmesh with the same starts and targets.
+// path search through the service, and a frame of walking customers with our
+// path following and avoidance next to the same crowd in Detour's dtCrowd, on
+// the same navmesh with the same starts and targets: 500 and 1,000 customers
+// on the shop floor, 5,000 on a floor of 3 x 3 such shops. Each crowd's cost
+// is given per frame and per finished errand, with what the crowd did: errands
+// finished, mean speed and pairs of customers walking into each other.
+//
+// Crowds of 256 or more share our avoidance among the navigation's worker
+// threads; dtCrowd runs on one. "ratio" compares wall time, "cpu_ratio" the
+// processor time of all our threads. The 1,000 and 5,000 cases run only when
+// a filter is given (--benchmark_filter=. runs all).
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <benchmark/benchmark.h>
@@ -26,49 +34,67 @@
 #include "nav/NavObstacle.h"
 #include "nav/NavSurface.h"
 #include "nav/TileCacheMesh.h"
+#include "support/LargeCases.h"
+#include "support/Measure.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr float kFrame = 1.0f / 60;
-constexpr int kAgents = 500;
 constexpr int kTargetsPerAgent = 64;
 constexpr float kSpeed = 3.5f;
 constexpr float kRadius = 0.4f;
 constexpr float kArrived = 0.3f;
 constexpr float kWaypointReached = 0.5f;
 
-double Percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
-    return values[index];
-}
-
 double MicrosecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-/// The shop floor: 40 x 30 units with three rows of four desks, two of them turned.
-void BuildShop(engine::Scene& scene) {
+constexpr float kBlockX = 40;
+constexpr float kBlockZ = 30;
+
+/// `blocks` x `blocks` shop floors side by side, each 40 x 30 units with three
+/// rows of four desks, two of them turned.
+void BuildShop(engine::Scene& scene, int blocks = 1) {
     engine::GameObject& floor = scene.CreateObject("Floor");
-    floor.AddComponent<nav::NavSurface>().size = {40, 30};
-    int index = 0;
-    for (float z : {-8.0f, 0.0f, 8.0f}) {
-        for (float x : {-12.0f, -4.0f, 4.0f, 12.0f}) {
-            engine::GameObject& desk = scene.CreateObject("Desk");
-            desk.transform().SetPosition({x, 0.5f, z});
-            desk.transform().SetEulerAngles({0, index % 5 == 2 ? 90.0f : 0.0f, 0});
-            desk.AddComponent<nav::NavObstacle>().size = {4, 1, 1.5f};
-            ++index;
+    const auto size = static_cast<float>(blocks);
+    floor.AddComponent<nav::NavSurface>().size = {kBlockX * size, kBlockZ * size};
+    for (int bx = 0; bx < blocks; ++bx) {
+        for (int bz = 0; bz < blocks; ++bz) {
+            const glm::vec3 origin((static_cast<float>(bx) - (size - 1) / 2) * kBlockX, 0,
+                                   (static_cast<float>(bz) - (size - 1) / 2) * kBlockZ);
+            int index = 0;
+            for (float z : {-8.0f, 0.0f, 8.0f}) {
+                for (float x : {-12.0f, -4.0f, 4.0f, 12.0f}) {
+                    engine::GameObject& desk = scene.CreateObject("Desk");
+                    desk.transform().SetPosition(origin + glm::vec3(x, 0.5f, z));
+                    desk.transform().SetEulerAngles({0, index % 5 == 2 ? 90.0f : 0.0f, 0});
+                    desk.AddComponent<nav::NavObstacle>().size = {4, 1, 1.5f};
+                    ++index;
+                }
+            }
         }
     }
     scene.System<nav::NavMeshSystem>().Build();
 }
 
-glm::vec3 RandomSpot(nav::NavMeshSystem& nav, std::mt19937& random, float x0, float x1) {
-    std::uniform_real_distribution<float> x(x0, x1);
-    std::uniform_real_distribution<float> z(-14, 14);
+/// A rectangle of the floor.
+struct Area {
+    float x0, x1, z0, z1;
+};
+
+/// The whole floor of `blocks` x `blocks` shops, a unit in from its edges.
+Area WholeFloor(int blocks) {
+    const float x = kBlockX * static_cast<float>(blocks) / 2 - 1;
+    const float z = kBlockZ * static_cast<float>(blocks) / 2 - 1;
+    return {-x, x, -z, z};
+}
+
+glm::vec3 RandomSpot(nav::NavMeshSystem& nav, std::mt19937& random, const Area& area) {
+    std::uniform_real_distribution<float> x(area.x0, area.x1);
+    std::uniform_real_distribution<float> z(area.z0, area.z1);
     for (;;) {
         if (const std::optional<glm::vec3> spot = nav.NearestPoint({x(random), 0, z(random)})) {
             return *spot;
@@ -100,8 +126,8 @@ void BM_PathAcrossTheShop(benchmark::State& state) {
     std::vector<double> idle;
     std::size_t points = 0;
     for (auto _ : state) {
-        const glm::vec3 from = RandomSpot(nav, random, -19, -14);
-        const glm::vec3 to = RandomSpot(nav, random, 14, 19);
+        const glm::vec3 from = RandomSpot(nav, random, {-19, -14, -14, 14});
+        const glm::vec3 to = RandomSpot(nav, random, {14, 19, -14, 14});
         nav.RequestPath(from, to, owner,
                         [&](const nav::PathAnswer& answer) { points += answer.points.size(); });
         // The whole navigation step with that one search in it, answer handed over.
@@ -112,9 +138,9 @@ void BM_PathAcrossTheShop(benchmark::State& state) {
         nav.BeforeUpdate();
         idle.push_back(MicrosecondsSince(start));
     }
-    state.counters["median_us"] = Percentile(query, 0.5);
-    state.counters["p99_us"] = Percentile(query, 0.99);
-    state.counters["idle_step_us"] = Percentile(idle, 0.5);
+    state.counters["median_us"] = bench::Percentile(query, 0.5);
+    state.counters["p99_us"] = bench::Percentile(query, 0.99);
+    state.counters["idle_step_us"] = bench::Percentile(idle, 0.5);
     state.counters["points_per_path"] =
         static_cast<double>(points) / static_cast<double>(query.size());
 }
@@ -126,14 +152,15 @@ struct Errands {
     std::vector<std::array<glm::vec3, kTargetsPerAgent>> targets;
 };
 
-Errands MakeErrands(nav::NavMeshSystem& nav) {
+Errands MakeErrands(nav::NavMeshSystem& nav, int count, int blocks) {
     std::mt19937 random(11);
+    const Area floor = WholeFloor(blocks);
     Errands errands;
-    for (int i = 0; i < kAgents; ++i) {
-        errands.starts.push_back(RandomSpot(nav, random, -19, 19));
+    for (int i = 0; i < count; ++i) {
+        errands.starts.push_back(RandomSpot(nav, random, floor));
         auto& list = errands.targets.emplace_back();
         for (glm::vec3& target : list)
-            target = RandomSpot(nav, random, -19, 19);
+            target = RandomSpot(nav, random, floor);
     }
     return errands;
 }
@@ -186,8 +213,11 @@ struct Walker : engine::Component {
 class DetourCrowd {
 public:
     DetourCrowd(const dtNavMesh& mesh, const nav::NavBuildSettings& settings, const Errands& e)
-        : crowd_(dtAllocCrowd(), dtFreeCrowd), errands_(e), errand_(kAgents, 0) {
-        crowd_->init(kAgents, kRadius, const_cast<dtNavMesh*>(&mesh));
+        : crowd_(dtAllocCrowd(), dtFreeCrowd),
+          errands_(e),
+          count_(static_cast<int>(e.starts.size())),
+          errand_(e.starts.size(), 0) {
+        crowd_->init(count_, kRadius, const_cast<dtNavMesh*>(&mesh));
         dtObstacleAvoidanceParams params = *crowd_->getObstacleAvoidanceParams(0);
         params.horizTime = settings.avoidanceHorizon;
         params.adaptiveDivs = static_cast<unsigned char>(settings.avoidanceDivisions);
@@ -205,14 +235,14 @@ public:
         agent.separationWeight = 2;
         agent.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
                             DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-        for (int i = 0; i < kAgents; ++i) {
+        for (int i = 0; i < count_; ++i) {
             crowd_->addAgent(&errands_.starts[static_cast<std::size_t>(i)].x, &agent);
             Send(i);
         }
     }
 
     void Frame(float dt) {
-        for (int i = 0; i < kAgents; ++i) {
+        for (int i = 0; i < count_; ++i) {
             const float* position = crowd_->getAgent(i)->npos;
             const glm::vec3& target = Target(i);
             if (glm::distance(glm::vec3(position[0], position[1], position[2]), target) <
@@ -231,7 +261,7 @@ public:
 
     std::vector<glm::vec2> Positions() const {
         std::vector<glm::vec2> positions;
-        for (int i = 0; i < kAgents; ++i) {
+        for (int i = 0; i < count_; ++i) {
             const float* p = crowd_->getAgent(i)->npos;
             positions.emplace_back(p[0], p[2]);
         }
@@ -240,11 +270,11 @@ public:
 
     double MeanSpeed() const {
         double total = 0;
-        for (int i = 0; i < kAgents; ++i) {
+        for (int i = 0; i < count_; ++i) {
             const float* v = crowd_->getAgent(i)->vel;
             total += glm::length(glm::vec2(v[0], v[2]));
         }
-        return total / kAgents;
+        return total / count_;
     }
 
 private:
@@ -264,17 +294,22 @@ private:
 
     std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd_;
     const Errands& errands_;
+    int count_;
     std::vector<int> errand_;
     int done_ = 0;
 };
 
-void BM_FiveHundredCustomersOursAgainstDtCrowd(benchmark::State& state) {
+/// Runs both crowds of `state.range(0)` customers on `state.range(1)` x
+/// `state.range(1)` shop floors, side by side frame by frame.
+void RunCrowds(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const int blocks = static_cast<int>(state.range(1));
     engine::Scene scene;
-    BuildShop(scene);
+    BuildShop(scene, blocks);
     nav::NavMeshSystem& nav = scene.System<nav::NavMeshSystem>();
-    const Errands errands = MakeErrands(nav);
+    const Errands errands = MakeErrands(nav, count, blocks);
     std::vector<Walker*> walkers;
-    for (int i = 0; i < kAgents; ++i) {
+    for (int i = 0; i < count; ++i) {
         engine::GameObject& figure = scene.CreateObject("Customer");
         figure.transform().SetPosition(errands.starts[static_cast<std::size_t>(i)]);
         figure.AddComponent<nav::AvoidanceAgent>().radius = kRadius;
@@ -288,45 +323,87 @@ void BM_FiveHundredCustomersOursAgainstDtCrowd(benchmark::State& state) {
         scene.Tick(kFrame);
         crowd.Frame(kFrame);
     }
+    const auto oursDone = [&] {
+        int done = 0;
+        for (const Walker* walker : walkers)
+            done += walker->done;
+        return done;
+    };
+    const int oursBefore = oursDone();
+    const int theirsBefore = crowd.done();
     std::vector<double> ours;
+    std::vector<double> oursCpu;
     std::vector<double> theirs;
     for (auto _ : state) {
         auto start = Clock::now();
+        const double cpu = bench::ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
         scene.Tick(kFrame);
         ours.push_back(MicrosecondsSince(start));
+        oursCpu.push_back((bench::ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpu) * 1000);
         start = Clock::now();
         crowd.Frame(kFrame);
         theirs.push_back(MicrosecondsSince(start));
     }
-    const double oursMedian = Percentile(ours, 0.5);
-    const double theirsMedian = Percentile(theirs, 0.5);
+    const double oursMedian = bench::Percentile(ours, 0.5);
+    const double theirsMedian = bench::Percentile(theirs, 0.5);
     state.counters["ours_median_us"] = oursMedian;
+    state.counters["ours_cpu_median_us"] = bench::Percentile(oursCpu, 0.5);
     state.counters["dtcrowd_median_us"] = theirsMedian;
     state.counters["ratio"] = oursMedian / theirsMedian;
-    state.counters["ours_p99_us"] = Percentile(ours, 0.99);
-    state.counters["dtcrowd_p99_us"] = Percentile(theirs, 0.99);
-    // What each crowd did in that time: errands finished, mean walking speed
-    // at the end, and pairs of customers walking into each other.
-    int oursDone = 0;
+    state.counters["cpu_ratio"] = bench::Percentile(oursCpu, 0.5) / theirsMedian;
+    state.counters["ours_p99_us"] = bench::Percentile(ours, 0.99);
+    state.counters["dtcrowd_p99_us"] = bench::Percentile(theirs, 0.99);
+
+    // What each crowd did in the measured frames: errands finished (and the
+    // time each cost), mean walking speed at the end, and pairs of customers
+    // walking into each other.
+    const int oursErrands = oursDone() - oursBefore;
+    const int theirsErrands = crowd.done() - theirsBefore;
+    const auto total = [](const std::vector<double>& frames) {
+        double sum = 0;
+        for (double frame : frames)
+            sum += frame;
+        return sum;
+    };
+    const double oursPerErrand = total(ours) / std::max(oursErrands, 1);
+    const double theirsPerErrand = total(theirs) / std::max(theirsErrands, 1);
     double oursSpeed = 0;
     std::vector<glm::vec2> oursPositions;
     for (const Walker* walker : walkers) {
-        oursDone += walker->done;
         oursSpeed += glm::length(walker->agent->velocity());
         const glm::vec3 p = walker->transform().position();
         oursPositions.emplace_back(p.x, p.z);
     }
-    state.counters["ours_errands"] = oursDone;
-    state.counters["dtcrowd_errands"] = crowd.done();
-    state.counters["ours_speed"] = oursSpeed / kAgents;
+    state.counters["ours_errands"] = oursErrands;
+    state.counters["dtcrowd_errands"] = theirsErrands;
+    state.counters["ours_us_per_errand"] = oursPerErrand;
+    state.counters["dtcrowd_us_per_errand"] = theirsPerErrand;
+    state.counters["errand_ratio"] = oursPerErrand / theirsPerErrand;
+    state.counters["ours_speed"] = oursSpeed / count;
     state.counters["dtcrowd_speed"] = crowd.MeanSpeed();
     state.counters["ours_overlaps"] = CountOverlaps(oursPositions);
     state.counters["dtcrowd_overlaps"] = CountOverlaps(crowd.Positions());
 }
-BENCHMARK(BM_FiveHundredCustomersOursAgainstDtCrowd)
+
+void BM_CustomersOursAgainstDtCrowd(benchmark::State& state) {
+    RunCrowds(state);
+}
+BENCHMARK(BM_CustomersOursAgainstDtCrowd)
+    ->Args({500, 1})
+    ->Iterations(1200)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LargeCustomersOursAgainstDtCrowd(benchmark::State& state) {
+    RunCrowds(state);
+}
+BENCHMARK(BM_LargeCustomersOursAgainstDtCrowd)
+    ->Args({1000, 1})
+    ->Args({5000, 3})
     ->Iterations(1200)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithLargeCasesOnRequest(argc, argv);
+}

@@ -19,10 +19,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <optional>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "economy/GameManager.h"
@@ -35,6 +33,8 @@
 #include "player/WareHouse.h"
 #include "shop/ShopScene.h"
 #include "support/HeapCount.h"
+#include "support/LargeCases.h"
+#include "support/Measure.h"
 
 namespace {
 
@@ -45,19 +45,6 @@ constexpr float kDt = 1.0f / 120.0f;
 constexpr int kSpawnsPerFrame = 25;
 constexpr int kSettleFrames = 600;
 constexpr int kMeasuredFrames = 600;
-
-/// Milliseconds of processor time `clock` has counted so far.
-double CpuMilliseconds(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
-    return values[index];
-}
 
 /// A walkable spot anywhere on the shop floor.
 glm::vec3 RandomSpot(nav::NavMeshSystem& nav, std::mt19937& random) {
@@ -129,13 +116,15 @@ void RunCrowd(benchmark::State& state) {
         const std::size_t before = bench::HeapAllocationsOfThisThread();
         for (auto _ : state) {
             const auto start = Clock::now();
-            const double threadStart = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
-            const double processStart = CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
+            const double threadStart = bench::ProcessorMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+            const double processStart = bench::ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
             scene.Tick(kDt);
             frames.push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            frameThread.push_back(CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - threadStart);
-            allThreads.push_back(CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processStart);
+            frameThread.push_back(bench::ProcessorMilliseconds(CLOCK_THREAD_CPUTIME_ID) -
+                                  threadStart);
+            allThreads.push_back(bench::ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID) -
+                                 processStart);
         }
         const std::size_t made = bench::HeapAllocationsOfThisThread() - before;
 
@@ -144,13 +133,13 @@ void RunCrowd(benchmark::State& state) {
             if (customer && customer->agent && customer->agent->move)
                 ++walking;
         }
-        const double median = Percentile(frames, 0.5);
+        const double median = bench::Percentile(frames, 0.5);
         state.counters["customers"] = static_cast<double>(spawner.custumerAIs.size());
         state.counters["walking"] = walking;
         state.counters["median_ms"] = median;
-        state.counters["p99_ms"] = Percentile(frames, 0.99);
-        state.counters["frame_thread_cpu_ms"] = Percentile(frameThread, 0.5);
-        state.counters["all_threads_cpu_ms"] = Percentile(allThreads, 0.5);
+        state.counters["p99_ms"] = bench::Percentile(frames, 0.99);
+        state.counters["frame_thread_cpu_ms"] = bench::Percentile(frameThread, 0.5);
+        state.counters["all_threads_cpu_ms"] = bench::Percentile(allThreads, 0.5);
         state.counters["us_per_customer"] = median * 1000 / count;
         state.counters["allocs_per_frame"] =
             static_cast<double>(made) / static_cast<double>(frames.size());
@@ -179,18 +168,5 @@ BENCHMARK(BM_LargeShopCrowdFrame)
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    const bool filtered = std::any_of(args.begin(), args.end(), [](const char* arg) {
-        return std::string(arg).starts_with("--benchmark_filter");
-    });
-    std::string skipLarge = "--benchmark_filter=-Large";
-    if (!filtered)
-        args.push_back(skipLarge.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithLargeCasesOnRequest(argc, argv);
 }
