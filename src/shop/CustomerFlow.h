@@ -9,8 +9,8 @@ namespace shopfloor::shop {
 /// one, never below 0 (then a customer comes every 1.5 to 3 seconds).
 class CustomerFlow : public engine::Component {
 public:
-    float slowest = 6.0f;
-    float perDesk = 1.2f;
+    float slowest = 7.0f;
+    float perDesk = 1.4f;
 
     void Update() override;
 };
