@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include <glm/geometric.hpp>
-#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -14,85 +14,46 @@
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
 
 namespace platform {
 namespace {
 
-constexpr const char* kVertexShader = R"(#version 330 core
-precision highp float;
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec4 aModel0;
-layout(location = 2) in vec4 aModel1;
-layout(location = 3) in vec4 aModel2;
-layout(location = 4) in vec4 aModel3;
-layout(location = 5) in vec4 aColor;
-uniform mat4 uViewProjection;
-out vec3 vWorld;
-flat out vec4 vColor;
-void main() {
-    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vColor = aColor;
-    gl_Position = uViewProjection * world;
-}
-)";
+// Towards the sun: high, behind the usual camera and a little to its left,
+// so shadows fall forward and to the right of what casts them.
+const glm::vec3 kSunDirection = glm::normalize(glm::vec3(-0.45f, 1.0f, -0.55f));
+// Light colours in linear terms: a warm sun, a pale blue sky, a warm bounce
+// from the floor. Bright enough that white reads as white in the sun.
+const glm::vec3 kSunColor{0.95f, 0.88f, 0.75f};
+const glm::vec3 kSkyColor{0.42f, 0.48f, 0.6f};
+const glm::vec3 kGroundColor{0.3f, 0.26f, 0.22f};
 
-// Each triangle is shaded flat from its own plane, found from how the world
-// position changes across the screen; turned to face the viewer, since only
-// front faces are drawn. A bright, shadowless look: a strong ambient, a
-// little lighter from the sky than from the floor, and a sun that sets tops
-// and sides apart.
-constexpr const char* kFragmentShader = R"(#version 330 core
-precision highp float;
-uniform vec3 uSunDirection;
-uniform vec3 uViewPosition;
-in vec3 vWorld;
-flat in vec4 vColor;
-layout(location = 0) out vec4 fragColor;
-void main() {
-    vec3 across = cross(dFdx(vWorld), dFdy(vWorld));
-    float area = length(across);
-    vec3 normal = area > 0.0 ? across / area : vec3(0.0, 1.0, 0.0);
-    if (dot(normal, uViewPosition - vWorld) < 0.0) normal = -normal;
-    float sun = max(dot(normal, uSunDirection), 0.0);
-    float sky = 0.5 + 0.5 * normal.y;
-    float light = 0.52 + 0.12 * sky + 0.42 * sun;
-    fragColor = vec4(min(vColor.rgb * light, vec3(1.0)), vColor.a);
-}
-)";
+constexpr GLsizei kShadowMapSize = 2048;
+// The shadow map covers what the camera sees up to this far, from the floor
+// to the height of the tallest things that stand on it.
+constexpr float kShadowReach = 90;
+constexpr float kShadowCeiling = 4;
+// Casters up to this far towards the sun from the seen floor still shadow it.
+constexpr float kCasterReach = 40;
 
-// Towards the sun: high, behind the usual camera and a little to its left.
-const glm::vec3 kSunDirection = glm::normalize(glm::vec3(-0.4f, 1.0f, -0.6f));
+constexpr float kOutlineWidth = 0.035f;
+constexpr float kLargestOutlined = 7;
+constexpr float kContactShadowSize = 1.15f;
+constexpr float kContactShadowStrength = 0.42f;
+constexpr float kContactShadowLift = 0.012f;
 
 constexpr int kRoundSegments = 10;
 // Even, so that a sphere has an equator matching the cylinder of a capsule.
 constexpr int kSphereRings = 6;
+constexpr int kDiscSegments = 16;
 constexpr float kOpaqueAlpha = 0.999f;
 
 glm::mat4 LocalMatrix(const engine::Transform& transform) {
     return glm::translate(glm::mat4(1), transform.localPosition()) *
            glm::mat4_cast(transform.localRotation()) *
            glm::scale(glm::mat4(1), transform.localScale());
-}
-
-// Walking figures hop and sway a little; the animator's speed sets the pace.
-// Each figure gets its own phase so a crowd does not bob in step.
-glm::mat4 AnimationPose(const engine::GameObject& object, float time) {
-    const engine::Animator* animator = object.GetComponent<engine::Animator>();
-    if (!animator || !animator->enabled())
-        return glm::mat4(1);
-    if (!animator->GetBool("Walk") && !animator->GetBool("HoldWalk"))
-        return glm::mat4(1);
-    constexpr float kStepsPerSecond = 3.2f;
-    constexpr float kHopHeight = 0.06f;
-    constexpr float kSwayDegrees = 3.5f;
-    const float phase = static_cast<float>(object.handleIndex() % 97) * 0.61f;
-    const float step = glm::pi<float>() * kStepsPerSecond * animator->speed * time + phase;
-    const float hop = kHopHeight * std::abs(std::sin(step));
-    const float sway = glm::radians(kSwayDegrees) * std::cos(step);
-    return glm::rotate(glm::translate(glm::mat4(1), {0, hop, 0}), sway, {0, 0, 1});
 }
 
 glm::mat4 ViewProjection(const engine::Camera& camera, glm::ivec2 drawableSize) {
@@ -110,24 +71,119 @@ glm::mat4 ViewProjection(const engine::Camera& camera, glm::ivec2 drawableSize) 
            glm::inverse(cameraToWorld);
 }
 
+// Where the ray from `from` to `to` crosses the height `y`, kept within the
+// ray and within `kShadowReach` of its start.
+glm::vec3 CrossingAt(glm::vec3 from, glm::vec3 to, float y) {
+    const float rise = to.y - from.y;
+    float t = std::abs(rise) > 1e-6f ? (y - from.y) / rise : 1.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float length = glm::length(to - from);
+    if (length * t > kShadowReach)
+        t = kShadowReach / length;
+    return from + (to - from) * t;
+}
+
+// An orthographic view along the sun that holds the part of the floor, up
+// to `kShadowCeiling`, that the camera sees; its grid stays fixed to the
+// world so shadow edges do not crawl as the camera moves.
+glm::mat4 FitSunToView(const glm::mat4& viewProjection, glm::vec3 towardsSun) {
+    const glm::mat4 toWorld = glm::inverse(viewProjection);
+    const glm::vec3 up = std::abs(towardsSun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 sunView = glm::lookAtLH(glm::vec3(0), -towardsSun, up);
+    glm::vec3 low(std::numeric_limits<float>::max());
+    glm::vec3 high(std::numeric_limits<float>::lowest());
+    for (const float x : {-1.0f, 1.0f}) {
+        for (const float y : {-1.0f, 1.0f}) {
+            const glm::vec4 nearPoint = toWorld * glm::vec4(x, y, -1, 1);
+            const glm::vec4 farPoint = toWorld * glm::vec4(x, y, 1, 1);
+            const glm::vec3 from = glm::vec3(nearPoint) / nearPoint.w;
+            const glm::vec3 to = glm::vec3(farPoint) / farPoint.w;
+            for (const float height : {0.0f, kShadowCeiling}) {
+                const glm::vec3 seen =
+                    glm::vec3(sunView * glm::vec4(CrossingAt(from, to, height), 1));
+                low = glm::min(low, seen);
+                high = glm::max(high, seen);
+            }
+        }
+    }
+    const float side = std::max(high.x - low.x, high.y - low.y);
+    const float texel = side / static_cast<float>(kShadowMapSize);
+    const glm::vec2 corner = glm::floor(glm::vec2(low) / texel) * texel;
+    return glm::orthoLH_NO(corner.x, corner.x + side, corner.y, corner.y + side,
+                           low.z - kCasterReach, high.z + 1) *
+           sunView;
+}
+
+void SetMatrix(const ShaderProgram& program, const char* name, const glm::mat4& value) {
+    glUniformMatrix4fv(program.Uniform(name), 1, GL_FALSE, glm::value_ptr(value));
+}
+
+void SetVector(const ShaderProgram& program, const char* name, const glm::vec3& value) {
+    glUniform3fv(program.Uniform(name), 1, glm::value_ptr(value));
+}
+
 }  // namespace
 
-Renderer::Renderer() : program_("mesh", kVertexShader, kFragmentShader) {
-    viewProjectionLocation_ = program_.Uniform("uViewProjection");
-    sunDirectionLocation_ = program_.Uniform("uSunDirection");
-    viewPositionLocation_ = program_.Uniform("uViewPosition");
+Renderer::Programs::Programs()
+    : lit(kLitShader),
+      depth(kDepthShader),
+      outline(kOutlineShader),
+      contactShadow(kContactShadowShader) {}
+
+bool Renderer::Programs::valid() const {
+    return lit.valid() && depth.valid() && outline.valid() && contactShadow.valid();
+}
+
+Renderer::Renderer() : sunDirection_(kSunDirection) {
     CreateBatch(batches_[kBox], LowPolyMesh::Box());
     CreateBatch(batches_[kSphere], LowPolyMesh::Sphere(kRoundSegments, kSphereRings));
     CreateBatch(batches_[kCylinder], LowPolyMesh::Cylinder(kRoundSegments));
+    CreateBatch(contactShadows_, LowPolyMesh::Cylinder(kDiscSegments));
+    ready_ = programs_.valid() && CreateShadowMap();
 }
 
 Renderer::~Renderer() {
-    for (Batch& batch : batches_) {
-        glDeleteVertexArrays(1, &batch.vertexArray);
-        glDeleteBuffers(1, &batch.meshBuffer);
-        glDeleteBuffers(1, &batch.indexBuffer);
-        glDeleteBuffers(1, &batch.instanceBuffer);
+    for (Batch* batch :
+         {&batches_[kBox], &batches_[kSphere], &batches_[kCylinder], &contactShadows_}) {
+        glDeleteVertexArrays(1, &batch->vertexArray);
+        glDeleteBuffers(1, &batch->meshBuffer);
+        glDeleteBuffers(1, &batch->indexBuffer);
+        glDeleteBuffers(1, &batch->instanceBuffer);
     }
+    glDeleteFramebuffers(1, &shadowFramebuffer_);
+    glDeleteTextures(1, &shadowTexture_);
+}
+
+void Renderer::SetSunDirection(glm::vec3 towardsSun) {
+    if (towardsSun.y > 1e-3f)
+        sunDirection_ = glm::normalize(towardsSun);
+}
+
+bool Renderer::CreateShadowMap() {
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Filtered comparisons: every tap already blends four texels.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    glGenFramebuffers(1, &shadowFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete)
+        engine::Log::Error("RENDER: the shadow map's framebuffer is incomplete; drawing nothing");
+    return complete;
 }
 
 void Renderer::CreateBatch(Batch& batch, const LowPolyMesh& mesh) {
@@ -169,44 +225,41 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
     const engine::Camera* camera = scene.mainCamera();
     // With no camera there is nothing to see but the HUD.
     const engine::Color background = camera ? camera->backgroundColor : engine::Color::Black();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableSize.x, drawableSize.y);
     glDepthMask(GL_TRUE);
     glClearColor(background.r, background.g, background.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     lastInstanceCount_ = 0;
+    lastDrawCalls_ = 0;
     if (!camera || !ready())
         return;
 
-    for (Batch& batch : batches_) {
-        batch.opaque.clear();
-        batch.transparent.clear();
-    }
-    const float time = scene.time.time;
-    scene.ForEachObject([&](const engine::GameObject& object) {
-        if (object.transform().parent() == nullptr)
-            CollectSubtree(object, glm::mat4(1), time);
-    });
-
+    Collect(scene);
+    const glm::mat4 viewProjection = ViewProjection(*camera, drawableSize);
+    const glm::mat4 lightViewProjection = FitSunToView(viewProjection, sunDirection_);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
     // Meshes wind counter-clockwise around their outward side; seen through
-    // the left-handed view that is clockwise on screen.
+    // the left-handed views that is clockwise on screen.
     glFrontFace(GL_CW);
-    glUseProgram(program_.id());
-    const glm::mat4 viewProjection = ViewProjection(*camera, drawableSize);
-    glUniformMatrix4fv(viewProjectionLocation_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(sunDirectionLocation_, 1, glm::value_ptr(kSunDirection));
-    const glm::vec3 viewPosition = camera->viewPosition();
-    glUniform3fv(viewPositionLocation_, 1, glm::value_ptr(viewPosition));
-
     glDisable(GL_BLEND);
-    DrawBatches(false);
+    for (Batch& batch : batches_)
+        Upload(batch, batch.opaque);
+
+    DrawShadowMap(lightViewProjection);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawableSize.x, drawableSize.y);
+    DrawLit(*camera, viewProjection, lightViewProjection);
+    DrawOutlines(viewProjection);
+
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBatches(true);
+    DrawContactShadows(viewProjection);
+    glUseProgram(programs_.lit.id());
+    DrawTransparent();
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -214,23 +267,56 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
     glUseProgram(0);
+    for (const Batch& batch : batches_)
+        lastInstanceCount_ += batch.opaque.size() + batch.transparent.size();
+}
+
+void Renderer::Collect(const engine::Scene& scene) {
+    for (Batch& batch : batches_) {
+        batch.opaque.clear();
+        batch.transparent.clear();
+    }
+    contactShadows_.transparent.clear();
+    const float time = scene.time.time;
+    scene.ForEachObject([&](const engine::GameObject& object) {
+        if (object.transform().parent() == nullptr)
+            CollectSubtree(object, glm::mat4(1), nullptr, time);
+    });
 }
 
 void Renderer::CollectSubtree(const engine::GameObject& object, const glm::mat4& parentWorld,
-                              float time) {
+                              const FigureMotion* figure, float time) {
     // Interface layers are drawn by the HUD in screen pixels.
     if (!object.activeSelf() || object.GetComponent<engine::Canvas>())
         return;
     const engine::Transform& transform = object.transform();
-    const glm::mat4 world = parentWorld * LocalMatrix(transform) * AnimationPose(object, time);
+    glm::mat4 world = parentWorld * LocalMatrix(transform);
+    FigureMotion motion;
+    if (const auto* animator = object.GetComponent<engine::Animator>();
+        animator && animator->enabled()) {
+        motion = MotionOf(*animator, object.handleIndex(), time);
+        figure = &motion;
+        AddContactShadow(world);
+        world *= FigureRootPose(motion);
+    } else if (figure) {
+        world *= FigurePartPose(*figure, object.name);
+    }
     for (std::size_t i = 0; i < object.componentCount(); ++i) {
         const auto* mesh = dynamic_cast<const engine::MeshRenderer*>(&object.component(i));
         if (mesh && mesh->alive() && mesh->enabled())
             AddShape(*mesh, world);
     }
     for (std::size_t i = 0; i < transform.childCount(); ++i) {
-        CollectSubtree(transform.GetChild(i)->gameObject(), world, time);
+        CollectSubtree(transform.GetChild(i)->gameObject(), world, figure, time);
     }
+}
+
+void Renderer::AddContactShadow(const glm::mat4& world) {
+    const glm::vec3 feet(world[3]);
+    const float size = kContactShadowSize * glm::length(glm::vec3(world[0]));
+    const glm::mat4 disc = glm::scale(
+        glm::translate(glm::mat4(1), {feet.x, kContactShadowLift, feet.z}), {size, 0.001f, size});
+    contactShadows_.transparent.push_back({disc, {0, 0, 0, kContactShadowStrength}});
 }
 
 void Renderer::AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world) {
@@ -272,18 +358,90 @@ void Renderer::AddPart(Primitive primitive, const glm::mat4& model, const glm::v
     (color.a < kOpaqueAlpha ? batch.transparent : batch.opaque).push_back({model, color});
 }
 
-void Renderer::DrawBatches(bool transparent) {
+void Renderer::Upload(Batch& batch, const std::vector<Instance>& instances) {
+    if (instances.empty())
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, batch.instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                 instances.data(), GL_STREAM_DRAW);
+}
+
+void Renderer::Draw(const Batch& batch, std::size_t instances) {
+    if (instances == 0)
+        return;
+    glBindVertexArray(batch.vertexArray);
+    glDrawElementsInstanced(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(instances));
+    ++lastDrawCalls_;
+}
+
+void Renderer::DrawOpaque() {
+    for (const Batch& batch : batches_)
+        Draw(batch, batch.opaque.size());
+}
+
+void Renderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Both sides cast: thin mats and screens have no inside to speak of.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(programs_.depth.id());
+    SetMatrix(programs_.depth, "uViewProjection", lightViewProjection);
+    DrawOpaque();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+}
+
+void Renderer::DrawLit(const engine::Camera& camera, const glm::mat4& viewProjection,
+                       const glm::mat4& lightViewProjection) {
+    const ShaderProgram& lit = programs_.lit;
+    glUseProgram(lit.id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glUniform1i(lit.Uniform("uShadowMap"), 0);
+    SetMatrix(lit, "uViewProjection", viewProjection);
+    SetMatrix(lit, "uLightViewProjection", lightViewProjection);
+    SetVector(lit, "uSunDirection", sunDirection_);
+    SetVector(lit, "uViewPosition", camera.viewPosition());
+    SetVector(lit, "uSunColor", kSunColor);
+    SetVector(lit, "uSkyColor", kSkyColor);
+    SetVector(lit, "uGroundColor", kGroundColor);
+    // One shadow texel in world units, from the light's square projection.
+    const float worldPerTexel =
+        2.0f / glm::length(glm::vec3(lightViewProjection[0])) / static_cast<float>(kShadowMapSize);
+    glUniform1f(lit.Uniform("uShadowTexel"), 1.0f / static_cast<float>(kShadowMapSize));
+    glUniform1f(lit.Uniform("uNormalOffset"), worldPerTexel * 1.5f);
+    glCullFace(GL_BACK);
+    DrawOpaque();
+}
+
+void Renderer::DrawOutlines(const glm::mat4& viewProjection) {
+    const ShaderProgram& outline = programs_.outline;
+    glUseProgram(outline.id());
+    SetMatrix(outline, "uViewProjection", viewProjection);
+    glUniform1f(outline.Uniform("uOutlineWidth"), kOutlineWidth);
+    glUniform1f(outline.Uniform("uLargestOutlined"), kLargestOutlined);
+    // Only the back faces, pushed out: they show just outside the silhouette.
+    glCullFace(GL_FRONT);
+    DrawOpaque();
+    glCullFace(GL_BACK);
+}
+
+void Renderer::DrawContactShadows(const glm::mat4& viewProjection) {
+    const ShaderProgram& shadow = programs_.contactShadow;
+    glUseProgram(shadow.id());
+    SetMatrix(shadow, "uViewProjection", viewProjection);
+    Upload(contactShadows_, contactShadows_.transparent);
+    Draw(contactShadows_, contactShadows_.transparent.size());
+}
+
+void Renderer::DrawTransparent() {
     for (Batch& batch : batches_) {
-        const std::vector<Instance>& instances = transparent ? batch.transparent : batch.opaque;
-        if (instances.empty())
-            continue;
-        glBindVertexArray(batch.vertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, batch.instanceBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
-                     instances.data(), GL_STREAM_DRAW);
-        glDrawElementsInstanced(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                static_cast<GLsizei>(instances.size()));
-        lastInstanceCount_ += instances.size();
+        Upload(batch, batch.transparent);
+        Draw(batch, batch.transparent.size());
     }
 }
 

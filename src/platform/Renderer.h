@@ -9,9 +9,11 @@
 #include <glm/vec4.hpp>
 
 #include "platform/LowPolyMesh.h"
+#include "platform/RendererFigurePose.h"
 #include "platform/ShaderProgram.h"
 
 namespace engine {
+class Camera;
 class GameObject;
 class MeshRenderer;
 class Scene;
@@ -19,9 +21,12 @@ class Scene;
 
 namespace platform {
 
-/// Draws the scene's mesh renderers from its main camera: one instanced draw
-/// per primitive, shaded flat per triangle, lit by a sun and a sky-and-ground
-/// ambient. Needs a current
+/// Draws the scene's mesh renderers from its main camera in the shop's toon
+/// look: a sun with a soft shadow map fitted to what the camera sees, a
+/// sky-and-ground ambient, dark outlines, a rim light, gamma-correct colour,
+/// and soft contact shadows under figures, whose parts it poses from their
+/// animators. Every kind of shape is one instanced draw per pass, so the
+/// number of draw calls does not grow with the scene. Needs a current
 /// OpenGL 3.3 core context for its whole life.
 class Renderer {
 public:
@@ -30,15 +35,22 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// False when the shaders did not build (logged once); Render then only clears.
-    bool ready() const { return program_.valid(); }
+    /// False when the shaders or the shadow map did not build (logged once); Render then only
+    /// clears.
+    bool ready() const { return ready_; }
 
     /// Clears to the camera's background and draws every active object's
     /// enabled mesh renderers into the default framebuffer of `drawableSize` pixels.
     void Render(const engine::Scene& scene, glm::ivec2 drawableSize);
 
+    /// Where the sun stands, as a direction towards it (normalised here; it
+    /// must point above the floor).
+    void SetSunDirection(glm::vec3 towardsSun);
+
     /// Shapes drawn by the last Render (a capsule counts as three), for checks and benchmarks.
     std::size_t instanceCount() const { return lastInstanceCount_; }
+    /// Draw calls issued by the last Render.
+    std::size_t drawCallCount() const { return lastDrawCalls_; }
 
 private:
     enum Primitive { kBox, kSphere, kCylinder, kPrimitiveCount };
@@ -58,18 +70,43 @@ private:
         std::vector<Instance> transparent;
     };
 
+    struct Programs {
+        Programs();
+        ShaderProgram lit;
+        ShaderProgram depth;
+        ShaderProgram outline;
+        ShaderProgram contactShadow;
+        bool valid() const;
+    };
+
+    bool CreateShadowMap();
     void CreateBatch(Batch& batch, const LowPolyMesh& mesh);
-    void CollectSubtree(const engine::GameObject& object, const glm::mat4& parentWorld, float time);
+    void Collect(const engine::Scene& scene);
+    void CollectSubtree(const engine::GameObject& object, const glm::mat4& parentWorld,
+                        const FigureMotion* figure, float time);
+    void AddContactShadow(const glm::mat4& world);
     void AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world);
     void AddPart(Primitive primitive, const glm::mat4& model, const glm::vec4& color);
-    void DrawBatches(bool transparent);
+    void Upload(Batch& batch, const std::vector<Instance>& instances);
+    void Draw(const Batch& batch, std::size_t instances);
+    void DrawOpaque();
+    void DrawShadowMap(const glm::mat4& lightViewProjection);
+    void DrawLit(const engine::Camera& camera, const glm::mat4& viewProjection,
+                 const glm::mat4& lightViewProjection);
+    void DrawOutlines(const glm::mat4& viewProjection);
+    void DrawContactShadows(const glm::mat4& viewProjection);
+    void DrawTransparent();
 
-    ShaderProgram program_;
-    GLint viewProjectionLocation_ = -1;
-    GLint sunDirectionLocation_ = -1;
-    GLint viewPositionLocation_ = -1;
+    Programs programs_;
+    bool ready_ = false;
+    GLuint shadowTexture_ = 0;
+    GLuint shadowFramebuffer_ = 0;
+    glm::vec3 sunDirection_;
     std::array<Batch, kPrimitiveCount> batches_;
+    // A flat disc under each figure, drawn in its own pass.
+    Batch contactShadows_;
     std::size_t lastInstanceCount_ = 0;
+    std::size_t lastDrawCalls_ = 0;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/ShaderProgram.h"
 
 #include <string>
+#include <string_view>
 
 #include "engine/Log.h"
 
@@ -26,11 +27,14 @@ std::string InfoLog(GLuint object, bool isProgram) {
     return log;
 }
 
-GLuint Compile(std::string_view name, GLenum stage, std::string_view source) {
+const char* VersionLine(GlslDialect dialect) {
+    return dialect == GlslDialect::es300 ? "#version 300 es\n" : "#version 330 core\n";
+}
+
+GLuint Compile(std::string_view name, GLenum stage, GlslDialect dialect, const char* body) {
     const GLuint shader = glCreateShader(stage);
-    const GLchar* text = source.data();
-    const GLint length = static_cast<GLint>(source.size());
-    glShaderSource(shader, 1, &text, &length);
+    const GLchar* texts[] = {VersionLine(dialect), body};
+    glShaderSource(shader, 2, texts, nullptr);
     glCompileShader(shader);
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
@@ -44,10 +48,10 @@ GLuint Compile(std::string_view name, GLenum stage, std::string_view source) {
 
 }  // namespace
 
-ShaderProgram::ShaderProgram(std::string_view name, std::string_view vertexSource,
-                             std::string_view fragmentSource) {
-    const GLuint vertex = Compile(name, GL_VERTEX_SHADER, vertexSource);
-    const GLuint fragment = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+ShaderProgram::ShaderProgram(const ShaderSource& source, GlslDialect dialect) {
+    const std::string_view name = source.name;
+    const GLuint vertex = Compile(name, GL_VERTEX_SHADER, dialect, source.vertex);
+    const GLuint fragment = Compile(name, GL_FRAGMENT_SHADER, dialect, source.fragment);
     if (vertex != 0 && fragment != 0) {
         const GLuint program = glCreateProgram();
         glAttachShader(program, vertex);

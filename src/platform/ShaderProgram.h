@@ -1,18 +1,22 @@
 #pragma once
-#include <string_view>
-
 #include <epoxy/gl.h>
+
+#include "platform/RendererShaders.h"
 
 namespace platform {
 
-/// A linked vertex + fragment program. The sources must be valid both as
-/// desktop GLSL 3.30 core and, but for the version line, as GLSL ES 3.00.
+/// The version line a program's sources are built under.
+enum class GlslDialect { desktop330, es300 };
+
+/// A linked vertex + fragment program built from sources that carry no
+/// version line: desktop GLSL 3.30 core for the game, GLSL ES 3.00 to check
+/// that a phone or browser build could use the same text.
 class ShaderProgram {
 public:
-    /// Compiles and links; on failure logs the compiler's message under `name`
-    /// and stays invalid.
-    ShaderProgram(std::string_view name, std::string_view vertexSource,
-                  std::string_view fragmentSource);
+    /// Compiles and links; on failure logs the compiler's message under the
+    /// source's name and stays invalid.
+    explicit ShaderProgram(const ShaderSource& source,
+                           GlslDialect dialect = GlslDialect::desktop330);
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;

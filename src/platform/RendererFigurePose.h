@@ -1,0 +1,38 @@
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+#include <glm/mat4x4.hpp>
+
+namespace engine {
+class Animator;
+}
+
+namespace platform {
+
+/// What a figure's body does this frame, read from its animator: a walk
+/// cycle whose stride and swing follow the animator's speed, arms held
+/// forward while it carries, and a breathing bob when it stands.
+struct FigureMotion {
+    bool walking = false;
+    bool holding = false;
+    /// Angle of the walk cycle, radians.
+    float stride = 0;
+    /// How far legs and arms swing, radians.
+    float swing = 0;
+    /// -1..1 over one breath.
+    float breath = 0;
+};
+
+/// The motion of the figure with `animator`; `figureIndex` sets its own
+/// phase so a crowd neither walks nor breathes in step.
+FigureMotion MotionOf(const engine::Animator& animator, std::size_t figureIndex, float time);
+
+/// The whole figure's lift: a hop at each step.
+glm::mat4 FigureRootPose(const FigureMotion& motion);
+
+/// The turn of the part named `part` about its joint; identity for parts a
+/// figure does not move.
+glm::mat4 FigurePartPose(const FigureMotion& motion, std::string_view part);
+
+}  // namespace platform

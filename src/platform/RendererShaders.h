@@ -1,0 +1,27 @@
+#pragma once
+#include <span>
+
+namespace platform {
+
+/// One program's two stages, written without their version line: the same
+/// text builds as desktop GLSL 3.30 core and as GLSL ES 3.00.
+struct ShaderSource {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+};
+
+/// The shop's shaded shapes: sun with a filtered shadow map, sky-and-ground
+/// ambient, a rim on edges turned from the viewer, gamma-correct colour.
+extern const ShaderSource kLitShader;
+/// Depth only, from the sun, for the shadow map.
+extern const ShaderSource kDepthShader;
+/// Back faces pushed outwards in a dark shade of their colour: the toon outline.
+extern const ShaderSource kOutlineShader;
+/// Soft dark discs on the floor under figures.
+extern const ShaderSource kContactShadowShader;
+
+/// Every program the renderer builds.
+std::span<const ShaderSource> RendererShaders();
+
+}  // namespace platform
