@@ -1,66 +1,42 @@
-// One drawn frame of the shop's size offscreen at 1280x720 on whatever OpenGL
-// is there (llvmpipe on a machine with no GPU): the 3D shapes in instanced
-// draws, then the interface over them.
+// One drawn frame of the shop offscreen at 1280x720 on whatever OpenGL is
+// there (llvmpipe on a machine with no GPU), with 0, 200 and 1,000 customers
+// standing and walking across the floor: the time until the frame's pixels
+// are done, the time the renderer's own processor work takes (gathering and
+// placing the shapes), the time until it has handed the frame to OpenGL
+// (which on llvmpipe includes the driver's vertex work and the shadow map),
+// and its draw calls.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-#include <spdlog/fmt/fmt.h>
 
-#include "engine/Camera.h"
-#include "engine/Canvas.h"
-#include "engine/Image.h"
-#include "engine/MeshRenderer.h"
+#include <chrono>
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/PrefsStore.h"
 #include "engine/Scene.h"
-#include "engine/Text.h"
-#include "platform/HudRenderer.h"
 #include "platform/Renderer.h"
 #include "platform/Window.h"
+#include "shop/ShopScene.h"
 
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
+constexpr int kLooks = 8;
 
-/// A floor with `shapes` shapes in rows (mostly boxes, some spheres and
-/// capsules, as devices, piles and customers are) and a HUD of texts and rings.
-void BuildShop(engine::Scene& scene, int shapes) {
-    scene.screenSize = {kWidth, kHeight};
-    engine::GameObject& camera = scene.CreateObject("Main Camera");
-    camera.tag = "MainCamera";
-    camera.transform().SetPosition({0, 18, -22});
-    camera.transform().SetEulerAngles({40, 0, 0});
-    camera.AddComponent<engine::Camera>();
-
-    engine::GameObject& floor = scene.CreateObject("Floor");
-    auto& floorMesh = floor.AddComponent<engine::MeshRenderer>();
-    floorMesh.size = {40, 0.1f, 40};
-    for (int i = 0; i < shapes; ++i) {
-        engine::GameObject& item = scene.CreateObject("Item", &floor.transform());
-        item.transform().SetLocalPosition({-15 + static_cast<float>(i % 50) * 0.6f, 0.3f,
-                                           -10 + static_cast<float>(i / 50) * 0.6f});
-        auto& mesh = item.AddComponent<engine::MeshRenderer>();
-        mesh.shape = i % 10 == 0   ? engine::MeshShape::Sphere
-                     : i % 10 == 1 ? engine::MeshShape::Capsule
-                                   : engine::MeshShape::Box;
-        mesh.size = {0.4f, 0.5f, 0.4f};
-        mesh.color = {0.2f + 0.1f * static_cast<float>(i % 8), 0.6f, 0.9f, 1};
-    }
-
-    engine::GameObject& root = scene.CreateObject("Canvas");
-    root.AddComponent<engine::Canvas>();
-    for (int i = 0; i < 40; ++i) {
-        engine::GameObject& label = scene.CreateObject("Label", &root.transform());
-        label.transform().SetPosition(
-            {60 + static_cast<float>(i % 10) * 120, 100 + static_cast<float>(i / 10) * 150, 0});
-        auto& text = label.AddComponent<engine::Text>();
-        text.text = fmt::format("${}K", i * 37);
-        text.fontSize = 28;
-        auto& ring = label.AddComponent<engine::Image>();
-        ring.sprite = "ring";
-        ring.fillAmount = static_cast<float>(i % 10) / 10;
+// Customers in rows over the front half of the floor, every other one walking.
+void AddCustomers(engine::Scene& scene, int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::string look = "Customers/顾客_prefab " + std::to_string(i % kLooks + 1);
+        engine::GameObject* customer = scene.Instantiate(scene.resources.Load(look));
+        customer->transform().SetPosition(
+            {-13 + static_cast<float>(i % 40) * 0.65f, 0, -18 + static_cast<float>(i / 40) * 0.7f});
+        customer->transform().SetEulerAngles({0, static_cast<float>(i * 37 % 360), 0});
+        customer->GetComponent<engine::Animator>()->SetBool("Walk", i % 2 == 0);
     }
 }
 
-void BM_DrawFrame(benchmark::State& state) {
+void BM_RenderShop(benchmark::State& state) {
     platform::WindowSettings settings;
     settings.width = kWidth;
     settings.height = kHeight;
@@ -70,28 +46,36 @@ void BM_DrawFrame(benchmark::State& state) {
         state.SkipWithError("no offscreen OpenGL context");
         return;
     }
-    engine::Scene scene;
-    BuildShop(scene, static_cast<int>(state.range(0)));
-    platform::Renderer renderer;
-    platform::HudRenderer hud(window->sdlWindow(), window->glContext());
-    const glm::ivec2 size = window->drawableSize();
-    for (auto _ : state) {
-        renderer.Render(scene, size);
-        hud.Render(scene, size, nullptr);
-        // Wait for the pixels: the frame's cost, not just its submission.
-        glFinish();
+    engine::PrefsStore prefs;
+    engine::Prefs::Use(&prefs);
+    {
+        engine::Scene scene(1);
+        scene.screenSize = {kWidth, kHeight};
+        shopfloor::shop::BuildShopScene(scene);
+        AddCustomers(scene, static_cast<int>(state.range(0)));
+        scene.Tick(1.0f / 120);
+        platform::Renderer renderer;
+        const glm::ivec2 size = window->drawableSize();
+        double submitSeconds = 0;
+        double gatherSeconds = 0;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            renderer.Render(scene, size);
+            submitSeconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            gatherSeconds += renderer.gatherSeconds();
+            // Wait for the pixels: the frame's cost, not just its submission.
+            glFinish();
+        }
+        const auto frames = static_cast<double>(state.iterations());
+        state.counters["submit_ms"] = submitSeconds * 1000 / frames;
+        state.counters["gather_ms"] = gatherSeconds * 1000 / frames;
+        state.counters["draw_calls"] = static_cast<double>(renderer.drawCallCount());
+        state.counters["shapes"] = static_cast<double>(renderer.instanceCount());
     }
-    state.counters["shapes drawn"] = static_cast<double>(renderer.instanceCount());
-    state.counters["frames/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    engine::Prefs::Use(nullptr);
 }
-BENCHMARK(BM_DrawFrame)
-    ->Arg(0)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_RenderShop)->Arg(0)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -19,6 +19,9 @@ public:
     glm::vec3 center{0};
     /// The material colour.
     Color color = Color::White();
+    /// Side of the square tiles drawn in two shades on the shape's upward
+    /// faces, in world units; 0 for a plain surface.
+    float tileSize = 0;
 };
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #include "platform/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <typeinfo>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -26,11 +28,11 @@ namespace {
 const glm::vec3 kSunDirection = glm::normalize(glm::vec3(-0.45f, 1.0f, -0.55f));
 // Light colours in linear terms: a warm sun, a pale blue sky, a warm bounce
 // from the floor. Bright enough that white reads as white in the sun.
-const glm::vec3 kSunColor{0.95f, 0.88f, 0.75f};
-const glm::vec3 kSkyColor{0.42f, 0.48f, 0.6f};
-const glm::vec3 kGroundColor{0.3f, 0.26f, 0.22f};
+const glm::vec3 kSunColor{0.78f, 0.72f, 0.62f};
+const glm::vec3 kSkyColor{0.36f, 0.4f, 0.5f};
+const glm::vec3 kGroundColor{0.26f, 0.23f, 0.2f};
 
-constexpr GLsizei kShadowMapSize = 2048;
+constexpr GLsizei kShadowMapSize = 1024;
 // The shadow map covers what the camera sees up to this far, from the floor
 // to the height of the tallest things that stand on it.
 constexpr float kShadowReach = 90;
@@ -44,10 +46,11 @@ constexpr float kContactShadowSize = 1.15f;
 constexpr float kContactShadowStrength = 0.42f;
 constexpr float kContactShadowLift = 0.012f;
 
-constexpr int kRoundSegments = 10;
+// Few facets: the low-poly look, and little vertex work per shape.
+constexpr int kRoundSegments = 8;
 // Even, so that a sphere has an equator matching the cylinder of a capsule.
-constexpr int kSphereRings = 6;
-constexpr int kDiscSegments = 16;
+constexpr int kSphereRings = 4;
+constexpr int kDiscSegments = 12;
 constexpr float kOpaqueAlpha = 0.999f;
 
 glm::mat4 LocalMatrix(const engine::Transform& transform) {
@@ -218,6 +221,7 @@ void Renderer::CreateBatch(Batch& batch, const LowPolyMesh& mesh) {
         instanceAttribute(1 + column, offsetof(Instance, model) + column * sizeof(glm::vec4));
     }
     instanceAttribute(5, offsetof(Instance, color));
+    instanceAttribute(6, offsetof(Instance, surface));
     glBindVertexArray(0);
 }
 
@@ -235,7 +239,10 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
     if (!camera || !ready())
         return;
 
+    const auto gatherStart = std::chrono::steady_clock::now();
     Collect(scene);
+    lastGatherSeconds_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - gatherStart).count();
     const glm::mat4 viewProjection = ViewProjection(*camera, drawableSize);
     const glm::mat4 lightViewProjection = FitSunToView(viewProjection, sunDirection_);
     glEnable(GL_DEPTH_TEST);
@@ -286,14 +293,24 @@ void Renderer::Collect(const engine::Scene& scene) {
 
 void Renderer::CollectSubtree(const engine::GameObject& object, const glm::mat4& parentWorld,
                               const FigureMotion* figure, float time) {
-    // Interface layers are drawn by the HUD in screen pixels.
-    if (!object.activeSelf() || object.GetComponent<engine::Canvas>())
+    if (!object.activeSelf())
         return;
+    // Exact type checks are much cheaper than casts here, where every part
+    // of every figure passes each frame.
+    const engine::Animator* animator = nullptr;
+    for (std::size_t i = 0; i < object.componentCount(); ++i) {
+        const engine::Component& component = object.component(i);
+        const std::type_info& type = typeid(component);
+        if (type == typeid(engine::Animator))
+            animator = static_cast<const engine::Animator*>(&component);
+        // Interface layers are drawn by the HUD in screen pixels.
+        if (type == typeid(engine::Canvas))
+            return;
+    }
     const engine::Transform& transform = object.transform();
     glm::mat4 world = parentWorld * LocalMatrix(transform);
     FigureMotion motion;
-    if (const auto* animator = object.GetComponent<engine::Animator>();
-        animator && animator->enabled()) {
+    if (animator && animator->enabled()) {
         motion = MotionOf(*animator, object.handleIndex(), time);
         figure = &motion;
         AddContactShadow(world);
@@ -302,9 +319,12 @@ void Renderer::CollectSubtree(const engine::GameObject& object, const glm::mat4&
         world *= FigurePartPose(*figure, object.name);
     }
     for (std::size_t i = 0; i < object.componentCount(); ++i) {
-        const auto* mesh = dynamic_cast<const engine::MeshRenderer*>(&object.component(i));
-        if (mesh && mesh->alive() && mesh->enabled())
-            AddShape(*mesh, world);
+        const engine::Component& component = object.component(i);
+        if (typeid(component) != typeid(engine::MeshRenderer))
+            continue;
+        const auto& mesh = static_cast<const engine::MeshRenderer&>(component);
+        if (mesh.alive() && mesh.enabled())
+            AddShape(mesh, world);
     }
     for (std::size_t i = 0; i < transform.childCount(); ++i) {
         CollectSubtree(transform.GetChild(i)->gameObject(), world, figure, time);
@@ -327,7 +347,7 @@ void Renderer::AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world
     const glm::vec3 size = mesh.size;
     switch (mesh.shape) {
         case engine::MeshShape::Box:
-            AddPart(kBox, glm::scale(placed, size), color);
+            AddPart(kBox, glm::scale(placed, size), color, mesh.tileSize);
             break;
         case engine::MeshShape::Sphere:
             AddPart(kSphere, glm::scale(placed, glm::vec3(size.x)), color);
@@ -353,9 +373,11 @@ void Renderer::AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world
     }
 }
 
-void Renderer::AddPart(Primitive primitive, const glm::mat4& model, const glm::vec4& color) {
+void Renderer::AddPart(Primitive primitive, const glm::mat4& model, const glm::vec4& color,
+                       float tileSize) {
     Batch& batch = batches_[primitive];
-    (color.a < kOpaqueAlpha ? batch.transparent : batch.opaque).push_back({model, color});
+    (color.a < kOpaqueAlpha ? batch.transparent : batch.opaque)
+        .push_back({model, color, {tileSize, 0, 0, 0}});
 }
 
 void Renderer::Upload(Batch& batch, const std::vector<Instance>& instances) {
@@ -412,7 +434,6 @@ void Renderer::DrawLit(const engine::Camera& camera, const glm::mat4& viewProjec
     // One shadow texel in world units, from the light's square projection.
     const float worldPerTexel =
         2.0f / glm::length(glm::vec3(lightViewProjection[0])) / static_cast<float>(kShadowMapSize);
-    glUniform1f(lit.Uniform("uShadowTexel"), 1.0f / static_cast<float>(kShadowMapSize));
     glUniform1f(lit.Uniform("uNormalOffset"), worldPerTexel * 1.5f);
     glCullFace(GL_BACK);
     DrawOpaque();

@@ -51,6 +51,9 @@ public:
     std::size_t instanceCount() const { return lastInstanceCount_; }
     /// Draw calls issued by the last Render.
     std::size_t drawCallCount() const { return lastDrawCalls_; }
+    /// Seconds the last Render spent on the processor gathering and placing
+    /// the shapes, before handing them to OpenGL.
+    double gatherSeconds() const { return lastGatherSeconds_; }
 
 private:
     enum Primitive { kBox, kSphere, kCylinder, kPrimitiveCount };
@@ -58,6 +61,8 @@ private:
     struct Instance {
         glm::mat4 model;
         glm::vec4 color;
+        /// x: tile size.
+        glm::vec4 surface{0};
     };
 
     struct Batch {
@@ -86,7 +91,8 @@ private:
                         const FigureMotion* figure, float time);
     void AddContactShadow(const glm::mat4& world);
     void AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world);
-    void AddPart(Primitive primitive, const glm::mat4& model, const glm::vec4& color);
+    void AddPart(Primitive primitive, const glm::mat4& model, const glm::vec4& color,
+                 float tileSize = 0);
     void Upload(Batch& batch, const std::vector<Instance>& instances);
     void Draw(const Batch& batch, std::size_t instances);
     void DrawOpaque();
@@ -107,6 +113,7 @@ private:
     Batch contactShadows_;
     std::size_t lastInstanceCount_ = 0;
     std::size_t lastDrawCalls_ = 0;
+    double lastGatherSeconds_ = 0;
 };
 
 }  // namespace platform

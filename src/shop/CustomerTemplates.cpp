@@ -23,15 +23,62 @@
 namespace shopfloor::shop {
 namespace {
 
-constexpr engine::Color kShirts[] = {
-    {0.93f, 0.33f, 0.33f, 1}, {0.3f, 0.72f, 0.45f, 1},  {0.98f, 0.78f, 0.25f, 1},
-    {0.55f, 0.4f, 0.85f, 1},  {0.25f, 0.75f, 0.85f, 1}, {0.95f, 0.5f, 0.75f, 1},
-    {0.45f, 0.45f, 0.5f, 1},  {0.6f, 0.85f, 0.3f, 1},
+// The eight customer looks: told apart by hair and clothes as much as by colour.
+const FigureLook kLooks[] = {
+    {{0.93f, 0.33f, 0.33f, 1},
+     {0.28f, 0.36f, 0.62f, 1},
+     {0.35f, 0.22f, 0.12f, 1},
+     HairStyle::crop,
+     Outfit::plain},
+    {{0.3f, 0.72f, 0.45f, 1},
+     {0.25f, 0.25f, 0.3f, 1},
+     {0.1f, 0.1f, 0.12f, 1},
+     HairStyle::spiky,
+     Outfit::hoodie,
+     {0.2f, 0.5f, 0.32f, 1}},
+    {{0.98f, 0.78f, 0.25f, 1},
+     {0.98f, 0.8f, 0.65f, 1},
+     {0.12f, 0.1f, 0.1f, 1},
+     HairStyle::long_,
+     Outfit::dress},
+    {{0.55f, 0.4f, 0.85f, 1},
+     {0.5f, 0.5f, 0.55f, 1},
+     {0.3f, 0.2f, 0.1f, 1},
+     HairStyle::cap,
+     Outfit::plain,
+     {0.95f, 0.3f, 0.3f, 1}},
+    {{0.25f, 0.75f, 0.85f, 1},
+     {0.3f, 0.3f, 0.42f, 1},
+     {0.98f, 0.85f, 0.45f, 1},
+     HairStyle::bun,
+     Outfit::backpack,
+     {0.95f, 0.55f, 0.2f, 1}},
+    {{0.95f, 0.5f, 0.75f, 1},
+     {0.98f, 0.95f, 0.9f, 1},
+     {0.55f, 0.3f, 0.15f, 1},
+     HairStyle::ponytail,
+     Outfit::dress},
+    {{0.4f, 0.42f, 0.5f, 1},
+     {0.32f, 0.33f, 0.4f, 1},
+     {0.1f, 0.1f, 0.1f, 1},
+     HairStyle::crop,
+     Outfit::suit,
+     {0.9f, 0.2f, 0.25f, 1}},
+    {{0.6f, 0.85f, 0.3f, 1},
+     {0.4f, 0.32f, 0.25f, 1},
+     {0.7f, 0.4f, 0.2f, 1},
+     HairStyle::beanie,
+     Outfit::plain,
+     {0.98f, 0.55f, 0.2f, 1}},
 };
-constexpr float kFigureHeight = 1.5f;
 constexpr engine::Color kRing{0.35f, 0.85f, 0.4f, 1};
 constexpr engine::Color kBag{0.9f, 0.88f, 0.8f, 1};
-constexpr engine::Color kCounter{0.45f, 0.35f, 0.3f, 1};
+constexpr engine::Color kCounter{0.62f, 0.42f, 0.28f, 1};
+constexpr engine::Color kCounterTop{0.96f, 0.92f, 0.85f, 1};
+constexpr engine::Color kTillBody{0.3f, 0.32f, 0.38f, 1};
+constexpr engine::Color kTillRed{0.92f, 0.32f, 0.3f, 1};
+constexpr engine::Color kKeys{0.85f, 0.86f, 0.9f, 1};
+constexpr engine::Color kDisplay{0.35f, 0.85f, 0.95f, 1};
 
 // The counter stands 1.5 behind the register's origin; the first place is in
 // front of it and the others follow 1 apart. Customers walk to the register
@@ -47,11 +94,38 @@ constexpr glm::vec3 kRegisterPoint{-1.8f, 0, 0.5f};
 constexpr glm::vec3 kVolumeCenter{-0.9f, 1, 0.5f};
 constexpr glm::vec3 kVolumeSize{5.4f, 2, 4};
 
-engine::Prefab Customer(engine::Color shirt) {
-    return engine::Prefab("Customer", [shirt](engine::GameObject& root) {
+// A wooden counter with a light top, a cash till with its drawer and a
+// screen turned to the cashier, and a card reader on the customers' side.
+void AddCounterLook(engine::GameObject& counter) {
+    AddShape(counter, engine::MeshShape::Box, kCounterSize - glm::vec3(0.1f, 0.08f, 0.1f),
+             {0, (kCounterSize.y - 0.08f) / 2, 0}, kCounter);
+    AddShape(Child(counter, "CounterTop", {0, kCounterSize.y - 0.04f, 0}), engine::MeshShape::Box,
+             {kCounterSize.x + 0.1f, 0.08f, kCounterSize.z + 0.1f}, {0, 0, 0}, kCounterTop);
+    AddShape(Child(counter, "Stripe", {0, 0.5f, -kCounterSize.z / 2}), engine::MeshShape::Box,
+             {kCounterSize.x - 0.2f, 0.12f, 0.04f}, {0, 0, 0}, kTillRed);
+    engine::GameObject& till = Child(counter, "Till", {-0.55f, kCounterSize.y, -0.05f});
+    AddShape(till, engine::MeshShape::Box, {0.7f, 0.22f, 0.5f}, {0, 0.11f, 0}, kTillBody);
+    AddShape(Child(till, "Drawer", {0, 0.07f, -0.255f}), engine::MeshShape::Box,
+             {0.56f, 0.1f, 0.02f}, {0, 0, 0}, kTillRed);
+    AddShape(Child(till, "Keys", {0, 0.225f, -0.08f}), engine::MeshShape::Box, {0.4f, 0.02f, 0.22f},
+             {0, 0, 0}, kKeys);
+    AddShape(Child(till, "ScreenPost", {0, 0.22f, 0.12f}), engine::MeshShape::Box,
+             {0.06f, 0.3f, 0.06f}, {0, 0.15f, 0}, kTillBody);
+    engine::GameObject& screen = Child(till, "Screen", {0, 0.55f, 0.1f});
+    screen.transform().SetLocalEulerAngles({-18, 0, 0});
+    AddShape(screen, engine::MeshShape::Box, {0.5f, 0.34f, 0.05f}, {0, 0, 0}, kTillBody);
+    AddShape(Child(screen, "Display", {0, 0, -0.03f}), engine::MeshShape::Box,
+             {0.42f, 0.26f, 0.02f}, {0, 0, 0}, kDisplay);
+    engine::GameObject& reader = Child(counter, "CardReader", {0.6f, kCounterSize.y, 0.2f});
+    reader.transform().SetLocalEulerAngles({20, 0, 0});
+    AddShape(reader, engine::MeshShape::Box, {0.18f, 0.06f, 0.28f}, {0, 0.03f, 0}, kTillBody);
+}
+
+engine::Prefab Customer(const FigureLook& look) {
+    return engine::Prefab("Customer", [look](engine::GameObject& root) {
         root.tag = "Customer";
         root.layer = layout::kCustomerLayer;
-        AddFigure(root, shirt, kFigureHeight);
+        engine::GameObject& hand = AddFigure(root, look);
         // A trigger on a kinematic body: the register volumes see the
         // customer, and nothing is pushed or blocked by it.
         root.AddComponent<physics::CapsuleCollider>(
@@ -61,9 +135,8 @@ engine::Prefab Customer(engine::Color shirt) {
         root.AddComponent<nav::AvoidanceAgent>().radius = 0.4f;
         root.AddComponent<NavAgent>().groundMask = physics::LayerBit(layout::kFloorLayer);
         auto& behaviour = root.AddComponent<CustumerAI>();
-        engine::GameObject& hand = root.scene().CreateObject("handpos", &root.transform());
-        hand.transform().SetLocalPosition({0.35f, 0.8f, 0.3f});
-        behaviour.handpos = hand.transform();
+        // The bag hangs from the right hand and swings with the arm.
+        behaviour.handpos = Child(hand, "handpos", {0, -0.05f, 0}).transform();
     });
 }
 
@@ -88,7 +161,7 @@ engine::Prefab Handbag() {
 
 void RegisterCustomerTemplates(engine::Resources& resources) {
     for (int i = 0; i < 8; ++i) {
-        resources.Register("Customers/顾客_prefab " + std::to_string(i + 1), Customer(kShirts[i]));
+        resources.Register("Customers/顾客_prefab " + std::to_string(i + 1), Customer(kLooks[i]));
     }
     resources.Register("waiting", Ring());
     resources.Register("handbag", Handbag());
@@ -107,8 +180,7 @@ engine::Prefab CashRegisterTemplate(int places) {
         Child(root, "RegisterPoint", kRegisterPoint).AddComponent<CashRegisterPoint>();
 
         engine::GameObject& counter = Child(root, "Counter", kCounterCenter);
-        AddShape(counter, engine::MeshShape::Box, kCounterSize, {0, kCounterSize.y / 2, 0},
-                 kCounter);
+        AddCounterLook(counter);
         counter.AddComponent<physics::BoxCollider>(
             physics::BoxColliderSettings{{0, kCounterSize.y / 2, 0}, kCounterSize, false});
         auto& obstacle = counter.AddComponent<nav::NavObstacle>();

@@ -20,6 +20,7 @@
 #include "physics/CapsuleCollider.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
+#include "player/CameraFocus.h"
 #include "player/CameraFollow.h"
 #include "player/PickManager.h"
 #include "player/PlayerController.h"
@@ -32,6 +33,7 @@
 #include "shop/OptionsTemplates.h"
 #include "shop/Shapes.h"
 #include "shop/ShopLayout.h"
+#include "shop/ShopSurroundings.h"
 #include "shop/ShopTemplates.h"
 #include "shop/TutorialProgress.h"
 #include "shop/UnlockTemplates.h"
@@ -41,11 +43,15 @@ namespace {
 
 constexpr engine::Color kFloor{0.93f, 0.9f, 0.84f, 1};
 constexpr engine::Color kWall{0.62f, 0.82f, 0.96f, 1};
-constexpr engine::Color kPallet{0.8f, 0.62f, 0.42f, 1};
-constexpr engine::Color kCashMat{0.55f, 0.85f, 0.55f, 1};
-constexpr engine::Color kStaffMat{0.55f, 0.7f, 0.98f, 1};
 constexpr engine::Color kShirt{1.0f, 0.55f, 0.25f, 1};
 constexpr engine::Color kPanel{0.98f, 0.96f, 0.9f, 0.95f};
+
+constexpr float kCameraPitch = 42;
+constexpr float kCameraFieldOfView = 30;
+constexpr float kCameraDistance = 38;
+// The pavement and street in front of the shop, that the camera may show.
+constexpr float kPavementDepth = 6;
+constexpr float kFloorTile = 2;
 
 constexpr glm::vec2 kTopCentre{0.5f, 1};
 
@@ -85,12 +91,14 @@ void BuildRoom(engine::Scene& scene, const ShopLayout& layout) {
     engine::GameObject& floor = Place(scene, "Floor", {0, -size.y / 2, 0});
     floor.layer = layout::kFloorLayer;
     AddShape(floor, engine::MeshShape::Box, size, {0, 0, 0}, kFloor);
+    floor.GetComponent<engine::MeshRenderer>()->tileSize = kFloorTile;
     floor.AddComponent<physics::BoxCollider>(physics::BoxColliderSettings{{0, 0, 0}, size, false});
     // Customers walk on the floor's top.
     Place(scene, "WalkableFloor", {0, 0, 0}).AddComponent<nav::NavSurface>().size = {size.x,
                                                                                      size.z};
     for (const WallPiece& wall : layout.walls)
         AddWall(scene, wall.name.c_str(), wall.center, wall.size);
+    BuildSurroundings(scene, layout);
 }
 
 engine::GameObject& BuildPlayer(engine::Scene& scene, const ShopLayout& layout,
@@ -98,7 +106,12 @@ engine::GameObject& BuildPlayer(engine::Scene& scene, const ShopLayout& layout,
     const glm::vec3 start = layout.playerStart;
     engine::GameObject& player = Place(scene, "Player", start);
     player.tag = "Player";
-    AddFigure(player, kShirt, 1.5f);
+    AddFigure(player, {kShirt,
+                       {0.2f, 0.24f, 0.42f, 1},
+                       {0.32f, 0.18f, 0.08f, 1},
+                       HairStyle::crop,
+                       Outfit::apron,
+                       {0.2f, 0.6f, 0.45f, 1}});
     player.AddComponent<physics::Rigidbody>();
     player.AddComponent<physics::CapsuleCollider>(
         physics::CapsuleColliderSettings{{0, 0.9f, 0}, 0.45f, 1.8f, false});
@@ -117,18 +130,28 @@ engine::GameObject& BuildPlayer(engine::Scene& scene, const ShopLayout& layout,
     return player;
 }
 
-engine::Transform& BuildCamera(engine::Scene& scene, engine::CameraOffset*& offset,
-                               engine::Transform& player) {
+CameraFocus& BuildCamera(engine::Scene& scene, const ShopLayout& layout,
+                         engine::CameraOffset*& offset, engine::Transform& player) {
+    engine::GameObject& focus = Place(scene, "CameraFocus", player.position());
+    auto& framing = focus.AddComponent<CameraFocus>();
+    framing.figure = player;
+    // The view may show the floor, the walls' tops and the pavement in front.
+    const glm::vec3 floor = layout.floorSize;
+    framing.boundsMin = {-floor.x / 2 - 1, -floor.z / 2 - kPavementDepth};
+    framing.boundsMax = {floor.x / 2 + 1, floor.z / 2 + 1};
     // The camera object stands where it looks: the offset lifts the view up
-    // and back along the camera's own axes.
+    // and back along the camera's own axes. A moderate pitch and a narrow
+    // field keep figures upright even in the picture's corners.
     engine::GameObject& camera = Place(scene, "Main Camera", player.position());
     camera.tag = "MainCamera";
-    camera.transform().SetEulerAngles({55, 0, 0});
-    camera.AddComponent<engine::Camera>();
+    camera.transform().SetEulerAngles({kCameraPitch, 0, 0});
+    auto& view = camera.AddComponent<engine::Camera>();
+    view.fieldOfView = kCameraFieldOfView;
     offset = &camera.AddComponent<engine::CameraOffset>();
-    offset->m_Offset = {0, 0, -27};
-    camera.AddComponent<CameraFollow>().target = player;
-    return camera.transform();
+    offset->m_Offset = {0, 0, -kCameraDistance};
+    camera.AddComponent<CameraFollow>().target = focus.transform();
+    framing.view = view;
+    return framing;
 }
 
 engine::Text& AddText(engine::Scene& scene, engine::Transform& parent, glm::vec3 position,
@@ -212,21 +235,21 @@ void WireStaffPanel(engine::Scene& scene, engine::GameObject& panel, SaveManager
 
 engine::GameObject& BuildMoneyPile(engine::Scene& scene, glm::vec3 position) {
     engine::GameObject& pile = Place(scene, "MoneyPile", position);
-    AddShape(pile, engine::MeshShape::Box, {3, 0.04f, 3}, {0, 0.02f, 0}, kCashMat);
+    AddCashMatLook(pile, 3);
     AddTrigger(pile, "Cash", {3, 2, 3});
     return pile;
 }
 
 engine::GameObject& BuildStaffZone(engine::Scene& scene, glm::vec3 position) {
     engine::GameObject& zone = Place(scene, "StaffZone", position);
-    AddShape(zone, engine::MeshShape::Box, {3, 0.04f, 3}, {0, 0.02f, 0}, kStaffMat);
+    AddStaffMatLook(zone, 3);
     AddTrigger(zone, "hr", {3, 2, 3});
     return zone;
 }
 
 WareHouse& BuildPile(engine::Scene& scene, const PilePlace& place) {
     engine::GameObject& pile = Place(scene, "StockPile", place.position);
-    AddShape(pile, engine::MeshShape::Box, {5, 0.15f, 4.2f}, {0, 0.075f, 0}, kPallet);
+    AddPalletLook(pile, {5, 0.15f, 4.2f});
     AddTrigger(pile, "WareHouse", {6, 2, 6});
     auto& pallet = pile.AddComponent<nav::NavObstacle>();
     pallet.size = {5, 0.15f, 4.2f};
@@ -273,8 +296,7 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout) {
     scene.resources.Register("FlyCash", FlyCashIcon());
     RegisterCustomerTemplates(scene.resources);
     std::vector<WareHouse*> piles;
-    engine::Transform* camera = nullptr;
-    engine::Transform* player = nullptr;
+    CameraFocus* framing = nullptr;
     LearnManager* guide = nullptr;
     scene.Build([&] {
         engine::GameObject& manager = scene.CreateObject("GameManager");
@@ -300,9 +322,8 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout) {
         engine::GameObject& staffPanel = BuildStaffPanel(scene, ui);
         WireStaffPanel(scene, staffPanel, wallet);
         engine::GameObject& figure = BuildPlayer(scene, layout, staffPanel);
-        player = &figure.transform();
         engine::CameraOffset* cameraOffset = nullptr;
-        camera = &BuildCamera(scene, cameraOffset, figure.transform());
+        framing = &BuildCamera(scene, layout, cameraOffset, figure.transform());
         engine::GameObject& moneyPile = BuildMoneyPile(scene, layout.moneyPile);
         BuildStaffZone(scene, layout.staffZone);
         engine::GameObject& cashPool = scene.CreateObject("CashPool");
@@ -330,7 +351,8 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout) {
 
     guide->UpdateLeadPart();
     // The figure is back at its saved place by now: the camera starts over it.
-    camera->SetPosition(player->position());
+    framing->Frame();
+    framing->view->transform().SetPosition(framing->transform().position());
     // Once the managers are awake, each pile restores its stock under its
     // own save string.
     for (std::size_t i = 0; i < piles.size(); ++i)

@@ -1,4 +1,7 @@
 #pragma once
+#include <glm/vec3.hpp>
+
+#include "engine/GameObject.h"
 #include "engine/Prefab.h"
 #include "floor/Device.h"
 
@@ -16,5 +19,12 @@ engine::Prefab DisplayModel(DeviceKind kind);
 engine::Prefab FlyCashIcon();
 /// A display desk for `kind` with four slots, their stand points and its "Desk" volume.
 engine::Prefab DeskTemplate(DeviceKind kind);
+
+/// The look of the money pile's mat, `size` across: green, with a bill and "$" on it.
+void AddCashMatLook(engine::GameObject& mat, float size);
+/// The look of the staff panel's mat, `size` across: blue, with a person on it.
+void AddStaffMatLook(engine::GameObject& mat, float size);
+/// The look of a stock pile's pallet of `size`: slats on three runners.
+void AddPalletLook(engine::GameObject& pile, glm::vec3 size);
 
 }  // namespace shopfloor::shop

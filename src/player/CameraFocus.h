@@ -1,0 +1,52 @@
+#pragma once
+#include <glm/vec2.hpp>
+
+#include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/Transform.h"
+
+namespace shopfloor {
+
+/// The point the camera frames, for a `CameraFollow` to trail: the figure,
+/// drawn part of the way towards its next goal so that both are in view,
+/// and held back from the shop's edges so that `view` never shows ground
+/// outside `boundsMin`..`boundsMax` (x, z) at the bottom corners or along
+/// the middle of the picture. Where the picture is wider than the bounds
+/// it is centred on them.
+class CameraFocus : public engine::Component {
+public:
+    engine::Ref<engine::Transform> figure;
+    /// Where the player should go next; none frames the figure alone.
+    engine::Ref<engine::Transform> goal;
+    /// The camera whose picture is kept inside the bounds; its object is the
+    /// follower that trails this one.
+    engine::Ref<engine::Camera> view;
+    glm::vec2 boundsMin{-1e6f};
+    glm::vec2 boundsMax{1e6f};
+    /// Share of the way to the goal the focus leans [0, 1], and the most it leans, in units.
+    float goalLean = 0.4f;
+    float maxLean = 5;
+    /// How quickly the lean turns to a new goal, per second.
+    float leanRate = 2.5f;
+
+    void LateUpdate() override;
+    /// Moves to the point that frames the figure now, for a camera that
+    /// starts over it.
+    void Frame();
+
+private:
+    struct Footprint {
+        glm::vec2 low;
+        glm::vec2 high;
+    };
+
+    glm::vec2 TargetLean() const;
+    /// The ground the view shows, relative to this object when the follower trails it.
+    Footprint SeenGround() const;
+    glm::vec2 KeepInside(glm::vec2 point) const;
+
+    glm::vec2 lean_{0};
+};
+
+}  // namespace shopfloor

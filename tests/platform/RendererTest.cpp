@@ -1,0 +1,132 @@
+#include <memory>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include "SceneFixture.h"
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/MeshRenderer.h"
+#include "platform/Renderer.h"
+#include "platform/RendererShaders.h"
+#include "platform/ShaderProgram.h"
+#include "platform/Window.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+
+// One window for the whole run, as Mesa's driver is best kept loaded; null
+// when there is no offscreen OpenGL at all.
+const platform::Window* Context() {
+    static const platform::Window* window = [] {
+        platform::WindowSettings settings;
+        settings.width = kWidth;
+        settings.height = kHeight;
+        settings.offscreen = true;
+        return platform::Window::Open(settings).release();
+    }();
+    return window;
+}
+
+class RendererTest : public testing_support::SceneFixture {
+protected:
+    void SetUp() override {
+        if (!Context())
+            GTEST_SKIP() << "SDL cannot create an offscreen OpenGL 3.3 context: " << SDL_GetError();
+        scene.screenSize = {kWidth, kHeight};
+        engine::GameObject& cameraObject = scene.CreateObject("Main Camera");
+        cameraObject.tag = "MainCamera";
+        cameraObject.transform().SetPosition({0, 9, -9});
+        cameraObject.transform().SetEulerAngles({45, 0, 0});
+        camera = &cameraObject.AddComponent<engine::Camera>();
+        AddBox("Floor", {0, -0.1f, 0}, {20, 0.2f, 20});
+        renderer = std::make_unique<platform::Renderer>();
+        ASSERT_TRUE(renderer->ready());
+    }
+
+    engine::GameObject& AddBox(const char* name, glm::vec3 center, glm::vec3 size) {
+        engine::GameObject& box = scene.CreateObject(name);
+        box.transform().SetPosition(center);
+        box.AddComponent<engine::MeshRenderer>().size = size;
+        return box;
+    }
+
+    /// A standing figure-sized block; with an animator it counts as a figure.
+    engine::GameObject& AddFigure(glm::vec3 feet) {
+        engine::GameObject& figure = scene.CreateObject("Figure");
+        figure.transform().SetPosition(feet);
+        auto& body = figure.AddComponent<engine::MeshRenderer>();
+        body.size = {0.6f, 1.8f, 0.6f};
+        body.center = {0, 0.9f, 0};
+        figure.AddComponent<engine::Animator>();
+        return figure;
+    }
+
+    /// Brightness (r + g + b) of the floor's pixel at `world`, in the last frame.
+    int BrightnessAt(glm::vec3 world) const {
+        const glm::vec3 screen = camera->WorldToScreenPoint(world);
+        unsigned char pixel[4] = {};
+        glReadBuffer(GL_BACK);
+        glReadPixels(static_cast<int>(screen.x), static_cast<int>(screen.y), 1, 1, GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixel);
+        return pixel[0] + pixel[1] + pixel[2];
+    }
+
+    engine::Camera* camera = nullptr;
+    std::unique_ptr<platform::Renderer> renderer;
+};
+
+TEST_F(RendererTest, TheSunCastsAFiguresShadowAwayFromItAndItMovesWithTheSun) {
+    AddFigure({0, 0, 0});
+    const glm::vec3 left{-1.2f, 0, 0};
+    const glm::vec3 right{1.2f, 0, 0};
+
+    renderer->SetSunDirection({-1, 1.2f, 0});
+    renderer->Render(scene, {kWidth, kHeight});
+    const int litLeft = BrightnessAt(left);
+    const int shadedRight = BrightnessAt(right);
+    EXPECT_LT(shadedRight, litLeft - 60) << "the sun on the left shades the floor on the right";
+
+    renderer->SetSunDirection({1, 1.2f, 0});
+    renderer->Render(scene, {kWidth, kHeight});
+    EXPECT_LT(BrightnessAt(left), BrightnessAt(right) - 60) << "and from the right, the left";
+    EXPECT_NEAR(BrightnessAt(left), shadedRight, 12);
+}
+
+TEST_F(RendererTest, FloorUnderAFigureIsDarkerThanBesideItWithTheSunOverhead) {
+    AddFigure({0, 0, 0});
+    renderer->SetSunDirection({0, 1, 0.05f});
+    renderer->Render(scene, {kWidth, kHeight});
+    // Just in front of the feet, where the camera sees the floor under the figure's edge.
+    EXPECT_LT(BrightnessAt({0, 0, -0.4f}), BrightnessAt({2.5f, 0, -0.4f}) - 30);
+}
+
+TEST_F(RendererTest, DrawCallsDoNotGrowWithTheNumberOfFigures) {
+    AddFigure({0, 0, 0});
+    renderer->Render(scene, {kWidth, kHeight});
+    const std::size_t one = renderer->drawCallCount();
+    for (int i = 0; i < 60; ++i)
+        AddFigure({static_cast<float>(i % 10) - 5, 0, static_cast<float>(i / 10) - 3});
+    renderer->Render(scene, {kWidth, kHeight});
+    EXPECT_EQ(renderer->drawCallCount(), one);
+    EXPECT_GT(renderer->instanceCount(), 60u);
+}
+
+// A phone or browser build would compile the same text under GLSL ES 3.00.
+TEST_F(RendererTest, EveryShaderCompilesAsDesktopGlslAndAsGlslEs) {
+    const bool esAvailable = epoxy_has_gl_extension("GL_ARB_ES3_compatibility");
+    for (const platform::ShaderSource& source : platform::RendererShaders()) {
+        SCOPED_TRACE(source.name);
+        EXPECT_TRUE(platform::ShaderProgram(source, platform::GlslDialect::desktop330).valid());
+        if (esAvailable)
+            EXPECT_TRUE(platform::ShaderProgram(source, platform::GlslDialect::es300).valid());
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "RENDER"), 0);
+    if (!esAvailable)
+        GTEST_SKIP() << "this OpenGL cannot compile GLSL ES 3.00";
+}
+
+}  // namespace
