@@ -121,8 +121,9 @@ TEST_F(RendererTest, EveryShaderCompilesAsDesktopGlslAndAsGlslEs) {
     for (const platform::ShaderSource& source : platform::RendererShaders()) {
         SCOPED_TRACE(source.name);
         EXPECT_TRUE(platform::ShaderProgram(source, platform::GlslDialect::desktop330).valid());
-        if (esAvailable)
+        if (esAvailable) {
             EXPECT_TRUE(platform::ShaderProgram(source, platform::GlslDialect::es300).valid());
+        }
     }
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "RENDER"), 0);
     if (!esAvailable)
