@@ -56,6 +56,10 @@ void BM_RenderShop(benchmark::State& state) {
         scene.Tick(1.0f / 120);
         platform::Renderer renderer;
         const glm::ivec2 size = window->drawableSize();
+        // The first frames grow the renderer's buffers; they are not the steady cost.
+        for (int frame = 0; frame < 3; ++frame)
+            renderer.Render(scene, size);
+        glFinish();
         double submitSeconds = 0;
         double gatherSeconds = 0;
         for (auto _ : state) {

@@ -137,22 +137,16 @@ bool Renderer::Programs::valid() const {
     return lit.valid() && depth.valid() && outline.valid() && contactShadow.valid();
 }
 
-Renderer::Renderer() : sunDirection_(kSunDirection) {
-    CreateBatch(batches_[kBox], LowPolyMesh::Box());
-    CreateBatch(batches_[kSphere], LowPolyMesh::Sphere(kRoundSegments, kSphereRings));
-    CreateBatch(batches_[kCylinder], LowPolyMesh::Cylinder(kRoundSegments));
-    CreateBatch(contactShadows_, LowPolyMesh::Cylinder(kDiscSegments));
+Renderer::Renderer()
+    : sunDirection_(kSunDirection),
+      batches_{std::make_unique<RendererBatch>(LowPolyMesh::Box()),
+               std::make_unique<RendererBatch>(LowPolyMesh::Sphere(kRoundSegments, kSphereRings)),
+               std::make_unique<RendererBatch>(LowPolyMesh::Cylinder(kRoundSegments))},
+      contactShadows_(std::make_unique<RendererBatch>(LowPolyMesh::Cylinder(kDiscSegments))) {
     ready_ = programs_.valid() && CreateShadowMap();
 }
 
 Renderer::~Renderer() {
-    for (Batch* batch :
-         {&batches_[kBox], &batches_[kSphere], &batches_[kCylinder], &contactShadows_}) {
-        glDeleteVertexArrays(1, &batch->vertexArray);
-        glDeleteBuffers(1, &batch->meshBuffer);
-        glDeleteBuffers(1, &batch->indexBuffer);
-        glDeleteBuffers(1, &batch->instanceBuffer);
-    }
     glDeleteFramebuffers(1, &shadowFramebuffer_);
     glDeleteTextures(1, &shadowTexture_);
 }
@@ -189,42 +183,6 @@ bool Renderer::CreateShadowMap() {
     return complete;
 }
 
-void Renderer::CreateBatch(Batch& batch, const LowPolyMesh& mesh) {
-    glGenVertexArrays(1, &batch.vertexArray);
-    glGenBuffers(1, &batch.meshBuffer);
-    glGenBuffers(1, &batch.indexBuffer);
-    glGenBuffers(1, &batch.instanceBuffer);
-    glBindVertexArray(batch.vertexArray);
-
-    const auto& positions = mesh.positions();
-    glBindBuffer(GL_ARRAY_BUFFER, batch.meshBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(glm::vec3)),
-                 positions.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
-
-    const auto& indices = mesh.indices();
-    batch.indexCount = static_cast<GLsizei>(indices.size());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
-                 GL_STATIC_DRAW);
-
-    glBindBuffer(GL_ARRAY_BUFFER, batch.instanceBuffer);
-    auto instanceAttribute = [](GLuint location, std::size_t offset) {
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<const void*>(offset));
-        glVertexAttribDivisor(location, 1);
-    };
-    for (GLuint column = 0; column < 4; ++column) {
-        instanceAttribute(1 + column, offsetof(Instance, model) + column * sizeof(glm::vec4));
-    }
-    instanceAttribute(5, offsetof(Instance, color));
-    instanceAttribute(6, offsetof(Instance, surface));
-    glBindVertexArray(0);
-}
-
 void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
     const engine::Camera* camera = scene.mainCamera();
     // With no camera there is nothing to see but the HUD.
@@ -252,8 +210,8 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
     // the left-handed views that is clockwise on screen.
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    for (Batch& batch : batches_)
-        Upload(batch, batch.opaque);
+    for (auto& batch : batches_)
+        batch->Upload();
 
     DrawShadowMap(lightViewProjection);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -273,17 +231,16 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
     glUseProgram(0);
-    for (const Batch& batch : batches_)
-        lastInstanceCount_ += batch.opaque.size() + batch.transparent.size();
+    for (const auto& batch : batches_)
+        lastInstanceCount_ += batch->opaque.size() + batch->transparent.size();
 }
 
 void Renderer::Collect(const engine::Scene& scene) {
-    for (Batch& batch : batches_) {
-        batch.opaque.clear();
-        batch.transparent.clear();
-    }
-    contactShadows_.transparent.clear();
+    for (auto& batch : batches_)
+        batch->Clear();
+    contactShadows_->Clear();
     const float time = scene.time.time;
     scene.ForEachObject([&](const engine::GameObject& object) {
         if (object.transform().parent() == nullptr)
@@ -336,7 +293,7 @@ void Renderer::AddContactShadow(const glm::mat4& world) {
     const float size = kContactShadowSize * glm::length(glm::vec3(world[0]));
     const glm::mat4 disc = glm::scale(
         glm::translate(glm::mat4(1), {feet.x, kContactShadowLift, feet.z}), {size, 0.001f, size});
-    contactShadows_.transparent.push_back({disc, {0, 0, 0, kContactShadowStrength}});
+    contactShadows_->transparent.push_back({disc, {0, 0, 0, kContactShadowStrength}});
 }
 
 void Renderer::AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world) {
@@ -375,31 +332,14 @@ void Renderer::AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world
 
 void Renderer::AddPart(Primitive primitive, const glm::mat4& model, const glm::vec4& color,
                        float tileSize) {
-    Batch& batch = batches_[primitive];
+    RendererBatch& batch = *batches_[primitive];
     (color.a < kOpaqueAlpha ? batch.transparent : batch.opaque)
         .push_back({model, color, {tileSize, 0, 0, 0}});
 }
 
-void Renderer::Upload(Batch& batch, const std::vector<Instance>& instances) {
-    if (instances.empty())
-        return;
-    glBindBuffer(GL_ARRAY_BUFFER, batch.instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
-                 instances.data(), GL_STREAM_DRAW);
-}
-
-void Renderer::Draw(const Batch& batch, std::size_t instances) {
-    if (instances == 0)
-        return;
-    glBindVertexArray(batch.vertexArray);
-    glDrawElementsInstanced(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(instances));
-    ++lastDrawCalls_;
-}
-
-void Renderer::DrawOpaque() {
-    for (const Batch& batch : batches_)
-        Draw(batch, batch.opaque.size());
+void Renderer::DrawOpaque(const ShaderProgram& program) {
+    for (const auto& batch : batches_)
+        lastDrawCalls_ += static_cast<std::size_t>(batch->Draw(program, false));
 }
 
 void Renderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
@@ -412,7 +352,7 @@ void Renderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(programs_.depth.id());
     SetMatrix(programs_.depth, "uViewProjection", lightViewProjection);
-    DrawOpaque();
+    DrawOpaque(programs_.depth);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
 }
@@ -431,12 +371,8 @@ void Renderer::DrawLit(const engine::Camera& camera, const glm::mat4& viewProjec
     SetVector(lit, "uSunColor", kSunColor);
     SetVector(lit, "uSkyColor", kSkyColor);
     SetVector(lit, "uGroundColor", kGroundColor);
-    // One shadow texel in world units, from the light's square projection.
-    const float worldPerTexel =
-        2.0f / glm::length(glm::vec3(lightViewProjection[0])) / static_cast<float>(kShadowMapSize);
-    glUniform1f(lit.Uniform("uNormalOffset"), worldPerTexel * 1.5f);
     glCullFace(GL_BACK);
-    DrawOpaque();
+    DrawOpaque(lit);
 }
 
 void Renderer::DrawOutlines(const glm::mat4& viewProjection) {
@@ -447,7 +383,7 @@ void Renderer::DrawOutlines(const glm::mat4& viewProjection) {
     glUniform1f(outline.Uniform("uLargestOutlined"), kLargestOutlined);
     // Only the back faces, pushed out: they show just outside the silhouette.
     glCullFace(GL_FRONT);
-    DrawOpaque();
+    DrawOpaque(outline);
     glCullFace(GL_BACK);
 }
 
@@ -455,15 +391,13 @@ void Renderer::DrawContactShadows(const glm::mat4& viewProjection) {
     const ShaderProgram& shadow = programs_.contactShadow;
     glUseProgram(shadow.id());
     SetMatrix(shadow, "uViewProjection", viewProjection);
-    Upload(contactShadows_, contactShadows_.transparent);
-    Draw(contactShadows_, contactShadows_.transparent.size());
+    contactShadows_->Upload();
+    lastDrawCalls_ += static_cast<std::size_t>(contactShadows_->Draw(shadow, true));
 }
 
 void Renderer::DrawTransparent() {
-    for (Batch& batch : batches_) {
-        Upload(batch, batch.transparent);
-        Draw(batch, batch.transparent.size());
-    }
+    for (const auto& batch : batches_)
+        lastDrawCalls_ += static_cast<std::size_t>(batch->Draw(programs_.lit, true));
 }
 
 }  // namespace platform

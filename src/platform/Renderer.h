@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -8,7 +9,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "platform/LowPolyMesh.h"
+#include "platform/RendererBatch.h"
 #include "platform/RendererFigurePose.h"
 #include "platform/ShaderProgram.h"
 
@@ -58,22 +59,7 @@ public:
 private:
     enum Primitive { kBox, kSphere, kCylinder, kPrimitiveCount };
 
-    struct Instance {
-        glm::mat4 model;
-        glm::vec4 color;
-        /// x: tile size.
-        glm::vec4 surface{0};
-    };
-
-    struct Batch {
-        GLuint vertexArray = 0;
-        GLuint meshBuffer = 0;
-        GLuint indexBuffer = 0;
-        GLuint instanceBuffer = 0;
-        GLsizei indexCount = 0;
-        std::vector<Instance> opaque;
-        std::vector<Instance> transparent;
-    };
+    using Instance = RendererBatch::Instance;
 
     struct Programs {
         Programs();
@@ -85,7 +71,6 @@ private:
     };
 
     bool CreateShadowMap();
-    void CreateBatch(Batch& batch, const LowPolyMesh& mesh);
     void Collect(const engine::Scene& scene);
     void CollectSubtree(const engine::GameObject& object, const glm::mat4& parentWorld,
                         const FigureMotion* figure, float time);
@@ -93,9 +78,7 @@ private:
     void AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world);
     void AddPart(Primitive primitive, const glm::mat4& model, const glm::vec4& color,
                  float tileSize = 0);
-    void Upload(Batch& batch, const std::vector<Instance>& instances);
-    void Draw(const Batch& batch, std::size_t instances);
-    void DrawOpaque();
+    void DrawOpaque(const ShaderProgram& program);
     void DrawShadowMap(const glm::mat4& lightViewProjection);
     void DrawLit(const engine::Camera& camera, const glm::mat4& viewProjection,
                  const glm::mat4& lightViewProjection);
@@ -108,9 +91,9 @@ private:
     GLuint shadowTexture_ = 0;
     GLuint shadowFramebuffer_ = 0;
     glm::vec3 sunDirection_;
-    std::array<Batch, kPrimitiveCount> batches_;
+    std::array<std::unique_ptr<RendererBatch>, kPrimitiveCount> batches_;
     // A flat disc under each figure, drawn in its own pass.
-    Batch contactShadows_;
+    std::unique_ptr<RendererBatch> contactShadows_;
     std::size_t lastInstanceCount_ = 0;
     std::size_t lastDrawCalls_ = 0;
     double lastGatherSeconds_ = 0;

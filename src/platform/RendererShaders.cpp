@@ -5,25 +5,45 @@
 namespace platform {
 namespace {
 
-// Every instanced shape: a unit mesh corner, the instance's model matrix in
-// four columns, its colour and its surface (x: tile size, 0 for plain).
-#define SHOPFLOOR_INSTANCE_INPUTS               \
-    "layout(location = 0) in vec3 aPosition;\n" \
-    "layout(location = 1) in vec4 aModel0;\n"   \
-    "layout(location = 2) in vec4 aModel1;\n"   \
-    "layout(location = 3) in vec4 aModel2;\n"   \
-    "layout(location = 4) in vec4 aModel3;\n"   \
-    "layout(location = 5) in vec4 aColor;\n"    \
-    "layout(location = 6) in vec4 aSurface;\n"
+// Every shape's vertex shader starts by pulling its corner and instance:
+// the vertex index is the instance's number times the mesh's corner count
+// plus the corner; the instance is six texels of a row of 256 instances
+// (model matrix columns, colour, surface with x the tile size).
+#define SHOPFLOOR_INSTANCE_PULL                                          \
+    "precision highp float;\n"                                           \
+    "precision highp int;\n"                                             \
+    "uniform highp sampler2D uInstances;\n"                              \
+    "uniform vec3 uCorners[32];\n"                                       \
+    "uniform int uCornerCount;\n"                                        \
+    "vec3 aPosition;\n"                                                  \
+    "mat4 aModel;\n"                                                     \
+    "vec4 aColor;\n"                                                     \
+    "vec4 aSurface;\n"                                                   \
+    "void PullInstance() {\n"                                            \
+    "    int instance = gl_VertexID / uCornerCount;\n"                   \
+    "    aPosition = uCorners[gl_VertexID - instance * uCornerCount];\n" \
+    "    ivec2 at = ivec2((instance % 256) * 6, instance / 256);\n"      \
+    "    aModel = mat4(texelFetch(uInstances, at, 0),\n"                 \
+    "                  texelFetch(uInstances, at + ivec2(1, 0), 0),\n"   \
+    "                  texelFetch(uInstances, at + ivec2(2, 0), 0),\n"   \
+    "                  texelFetch(uInstances, at + ivec2(3, 0), 0));\n"  \
+    "    aColor = texelFetch(uInstances, at + ivec2(4, 0), 0);\n"        \
+    "    aSurface = texelFetch(uInstances, at + ivec2(5, 0), 0);\n"      \
+    "}\n"
 
-constexpr const char* kLitVertex = "precision highp float;\n" SHOPFLOOR_INSTANCE_INPUTS R"(
+constexpr const char* kLitVertex = SHOPFLOOR_INSTANCE_PULL R"(
 uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
 out vec3 vWorld;
+out vec3 vLight;
 flat out vec4 vColor;
 flat out float vTileSize;
 void main() {
-    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    PullInstance();
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    // The sun's view is orthographic: no division, and it interpolates exactly.
+    vLight = (uLightViewProjection * world).xyz * 0.5 + 0.5;
     vColor = aColor;
     vTileSize = aSurface.x;
     gl_Position = uViewProjection * world;
@@ -33,40 +53,39 @@ void main() {
 // Each triangle is shaded flat from its own plane, found from how the world
 // position changes across the screen, and turned to face the viewer. Light
 // is summed in linear colour and written back for the display's gamma
-// (taken as 2, which costs a square and a square root). The
-// shadow map is read at a point pushed off the surface along its normal,
-// which keeps lit faces free of shadow acne without a large depth bias; the
-// filtered comparison blends the four nearest texels (percentage closer).
+// (taken as 2, which costs a square and a square root). The shadow map's
+// filtered comparison blends the four nearest texels (percentage closer);
+// the depth pass's slope-scaled offset keeps lit faces free of acne.
 constexpr const char* kLitFragment = R"(precision highp float;
 precision highp sampler2DShadow;
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uLightViewProjection;
 uniform vec3 uSunDirection;
 uniform vec3 uViewPosition;
 uniform vec3 uSunColor;
 uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
-uniform float uNormalOffset;
 in vec3 vWorld;
+in vec3 vLight;
 flat in vec4 vColor;
 flat in float vTileSize;
 layout(location = 0) out vec4 fragColor;
 
-// Tiles in two shades with a thin joint, kept sharp but unaliased at any distance.
+// Tiles in two shades with a thin joint.
 float TileShade(vec2 ground) {
     vec2 cell = ground / vTileSize;
     vec2 corner = floor(cell);
+    vec2 inside = cell - corner;
     float alternate = mod(corner.x + corner.y, 2.0);
-    vec2 edge = min(fract(cell), 1.0 - fract(cell)) / max(fwidth(cell), vec2(1e-4));
-    float joint = 1.0 - clamp(min(edge.x, edge.y) - 0.5, 0.0, 1.0);
+    vec2 edge = min(inside, 1.0 - inside);
+    float joint = 1.0 - smoothstep(0.01, 0.03, min(edge.x, edge.y));
     return (1.0 - 0.07 * alternate) * (1.0 - 0.18 * joint);
 }
 
-float SunVisibility(vec3 world, vec3 normal) {
-    vec4 light = uLightViewProjection * vec4(world + normal * uNormalOffset, 1.0);
-    vec3 at = light.xyz / light.w * 0.5 + 0.5;
-    if (at.x <= 0.0 || at.x >= 1.0 || at.y <= 0.0 || at.y >= 1.0 || at.z >= 1.0) return 1.0;
-    return texture(uShadowMap, at);
+// Lit unless the map saw something nearer the sun; outside the map, lit.
+float SunVisibility() {
+    vec2 fromMiddle = abs(vLight.xy - 0.5);
+    if (max(fromMiddle.x, fromMiddle.y) >= 0.5 || vLight.z >= 1.0) return 1.0;
+    return texture(uShadowMap, vLight);
 }
 
 void main() {
@@ -79,7 +98,7 @@ void main() {
     vec3 base = vColor.rgb * vColor.rgb;
     if (vTileSize > 0.0 && normal.y > 0.9) base *= TileShade(vWorld.xz);
     float facing = dot(normal, uSunDirection);
-    float sun = facing > 0.0 ? facing * SunVisibility(vWorld, normal) : 0.0;
+    float sun = facing > 0.0 ? facing * SunVisibility() : 0.0;
     vec3 ambient = mix(uGroundColor, uSkyColor, 0.5 + 0.5 * normal.y);
     vec3 light = base * (ambient + uSunColor * sun);
     float grazing = 1.0 - max(dot(normal, toView), 0.0);
@@ -89,10 +108,11 @@ void main() {
 }
 )";
 
-constexpr const char* kDepthVertex = "precision highp float;\n" SHOPFLOOR_INSTANCE_INPUTS R"(
+constexpr const char* kDepthVertex = SHOPFLOOR_INSTANCE_PULL R"(
 uniform mat4 uViewProjection;
 void main() {
-    gl_Position = uViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) *
+    PullInstance();
+    gl_Position = uViewProjection * aModel *
                   vec4(aPosition, 1.0);
 }
 )";
@@ -104,13 +124,14 @@ void main() {}
 // Every corner moves away from its shape's centre, so the back faces show
 // as a rim just outside the front ones. Shapes as large as a floor or a wall
 // get no outline: it would only show as a line along the room's edges.
-constexpr const char* kOutlineVertex = "precision highp float;\n" SHOPFLOOR_INSTANCE_INPUTS R"(
+constexpr const char* kOutlineVertex = SHOPFLOOR_INSTANCE_PULL R"(
 uniform mat4 uViewProjection;
 uniform float uOutlineWidth;
 uniform float uLargestOutlined;
 flat out vec4 vColor;
 void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    PullInstance();
+    mat4 model = aModel;
     vec3 world = (model * vec4(aPosition, 1.0)).xyz;
     vec3 centre = model[3].xyz;
     float extent = max(length(model[0].xyz), max(length(model[1].xyz), length(model[2].xyz)));
@@ -133,15 +154,15 @@ void main() {
 
 // The disc's unit mesh gives the distance from its centre; darkness fades
 // out towards the rim.
-constexpr const char* kContactShadowVertex =
-    "precision highp float;\n" SHOPFLOOR_INSTANCE_INPUTS R"(
+constexpr const char* kContactShadowVertex = SHOPFLOOR_INSTANCE_PULL R"(
 uniform mat4 uViewProjection;
 out vec2 vLocal;
 flat out float vStrength;
 void main() {
+    PullInstance();
     vLocal = aPosition.xz;
     vStrength = aColor.a;
-    gl_Position = uViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) *
+    gl_Position = uViewProjection * aModel *
                   vec4(aPosition, 1.0);
 }
 )";
@@ -156,7 +177,7 @@ void main() {
 }
 )";
 
-#undef SHOPFLOOR_INSTANCE_INPUTS
+#undef SHOPFLOOR_INSTANCE_PULL
 
 }  // namespace
 
