@@ -28,15 +28,18 @@ namespace shopfloor::shop {
 /// buttons, as a good player would. Each errand is chosen afresh, first that
 /// applies:
 ///
-/// | errand  | when                                                   | done when |
-/// |---------|--------------------------------------------------------|---------------------------------|
-/// | Unlock  | the wallet pays the cheapest purchase, and it is a zone | the zone is gone or the
-/// wallet empty | | Staff   | the wallet pays the cheapest purchase, and it is staff | its button
-/// was pressed          | | Collect | the money pile would make that purchase affordable, or holds
-/// a lot | the pile is empty      | | Fetch   | a desk of a kind has free slots | enough boxes in
-/// hand            | | Shelve  | boxes of that kind in hand (after Fetch)               | hands
-/// empty or the desks full   | | Collect | money lies on the pile and nothing else is to do       |
-/// the pile is empty               |
+/// - Unlock: the wallet pays the cheapest purchase and it is a zone; done
+///   when the zone is gone or the wallet is empty.
+/// - Staff: the wallet pays the cheapest purchase and it is on the staff
+///   panel (a speed or carrying level counts at twice its price, since
+///   desks and hands pay first); done when its button is pressed.
+/// - Collect: the money pile would make that purchase affordable, or holds
+///   a lot; done when the pile is empty.
+/// - Fetch: the desks of a kind have free slots; done with enough boxes in
+///   hand for them, then Shelve.
+/// - Shelve: boxes of that kind in hand; done when the hands are empty or
+///   the desks of the kind are full.
+/// - Collect, last: money lies on the pile and nothing else is to do.
 ///
 /// It walks along navmesh paths, steering with the stick in the camera's view.
 /// For demos, long unattended runs and the balance report.

@@ -18,21 +18,22 @@ class WareHouse;
 /// it moves goes through the same pile, carrying and desk steps as the
 /// player's. It needs both on its object.
 ///
-/// | state    | what it does                                  | moves on when | to       |
-/// |----------|-----------------------------------------------|-------------------------------------------------|----------|
-/// | Resting  | stands; looks for work twice a second          | a bought desk has free slots
-/// nobody else serves | ToPile   | | ToPile   | walks to its place at that kind's pile         |
-/// its legs report arrival there                   | Picking  | | Picking  | hands take boxes from
-/// the pile                | it holds its share (at most its carry limit)    | ToDesk   | | | | the
-/// desks filled meanwhile, hands empty         | Resting  | | ToDesk   | walks to the side of the
-/// desk with most room  | its legs report arrival there                   | Shelving | | Shelving |
-/// hands put boxes on the desk                   | hands empty | Resting  | |          | | the desk
-/// is full and another of its kind is not | ToDesk   |
+/// States, what moves each on, and where to:
+/// - Resting: stands, looking for work twice a second. A bought desk has
+///   free slots that no other member serves -> ToPile.
+/// - ToPile: walks to its place at that kind's pile. Its legs report
+///   arrival there -> Picking.
+/// - Picking: its hands take boxes from the pile. Its share is in hand (at
+///   most its carry limit) -> ToDesk; the desks filled meanwhile and its
+///   hands are empty -> Resting.
+/// - ToDesk: walks to the side of the desk of its kind with most room. Its
+///   legs report arrival there -> Shelving.
+/// - Shelving: its hands put boxes on the desk. Hands empty -> Resting; the
+///   desk is full and another of its kind is not -> ToDesk.
 ///
 /// An arrival short of the place it walked to (others in the way) walks on,
-/// a few times at most.
-/// Its walking speed and stack limit follow the staff levels, read afresh
-/// every frame, so a level bought in the staff panel shows at once.
+/// a few times at most. Its walking speed and stack limit follow the staff
+/// levels, read afresh every frame, so a level bought in the panel shows at once.
 class StaffMember : public engine::Component {
 public:
     enum class State { Resting, ToPile, Picking, ToDesk, Shelving };
