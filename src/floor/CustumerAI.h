@@ -47,7 +47,7 @@ class Waiting;
 /// turned away get places in the order they came.
 ///
 /// A leaving customer does not widen its arrival threshold: it must reach the
-/// exit itself.
+/// exit itself, or stand stuck within its radius of it (another leaver there).
 class CustumerAI : public engine::Component {
 public:
     enum class State { gotobuy = 0, gotopay = 1, goout = 2 };

@@ -142,17 +142,19 @@ void NavAgent::Update() {
         return;
     }
 
-    const glm::vec3 steer = pos + engine::math::Normalized(waypoint - pos) * remaining;
-    if (widenWhenStuck) {
-        keeptime += dt;
-        if (keeptime > 1) {
-            keeptime = 0;
-            if (glm::distance(pos, lastcheckpos) > 0.3f)
-                lastcheckpos = pos;
-            else
-                curstopSpeed += 0.4f;
+    if (StuckCheckFailed(pos, dt)) {
+        // Others standing at the very end of the path (a walker already at
+        // the exit, a figure on the spot) can keep the walker off it for
+        // good: stuck within its own radius of the end, it is there.
+        if (remaining <= controller_->radius) {
+            Arrive();
+            return;
         }
+        if (widenWhenStuck)
+            curstopSpeed += 0.4f;
     }
+
+    const glm::vec3 steer = pos + engine::math::Normalized(waypoint - pos) * remaining;
     controller_->SetTarget(steer, desired, maxSpeed);
     move = true;
     const glm::vec3 delta = controller_->Movement(dt);
@@ -160,6 +162,17 @@ void NavAgent::Update() {
     pos += delta;
     StickToGround(pos);
     transform().SetPosition(pos);
+}
+
+bool NavAgent::StuckCheckFailed(const glm::vec3& pos, float dt) {
+    keeptime += dt;
+    if (keeptime <= 1)
+        return false;
+    keeptime = 0;
+    if (glm::distance(pos, lastcheckpos) <= 0.3f)
+        return true;
+    lastcheckpos = pos;
+    return false;
 }
 
 void NavAgent::Arrive() {

@@ -4,6 +4,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -221,6 +223,54 @@ TEST_F(NavAgentTest, BlockedCustomerCountsAsArrivedOnceTheThresholdReachesItsSpe
         12));
     EXPECT_EQ(raises, 8);
     EXPECT_NEAR(agent.curstopSpeed, agent.stopspeed, 1e-6f);
+}
+
+TEST_F(NavAgentTest, WalkerHeldWithinItsRadiusOfThePathsEndCountsAsArrivedWhenStuck) {
+    // Widening switched off, as for a leaver: only the nearness counts.
+    struct Case {
+        float apart;
+        bool arrives;
+    };
+    for (const Case c : {Case{0.3f, true}, Case{0.6f, false}}) {
+        SCOPED_TRACE("held " + std::to_string(c.apart) + " from the end");
+        NavAgent& agent = Walker({-5, 0, 0});
+        agent.widenWhenStuck = false;
+        agent.gameObject().AddComponent<Pin>().at = {-5, 0, 0};
+        int arrivals = 0;
+        agent.onArrived = [&] { ++arrivals; };
+        agent.SetTarget({-5, 0, c.apart}, {-5, 0, 5});
+        const double asked = scene.time.timeExact;
+        StepUntil([&] { return arrivals > 0; }, 4);
+        EXPECT_EQ(arrivals, c.arrives ? 1 : 0);
+        if (c.arrives) {
+            // The first check records where it stands, the second finds no progress.
+            EXPECT_LT(scene.time.timeExact - asked, 2 + 0.1) << "by the second check";
+        }
+        EXPECT_NEAR(agent.curstopSpeed, agent.stopspeed, 1e-6f) << "nothing widened";
+        scene.Destroy(agent.gameObject());
+        StepFrames(1);
+    }
+}
+
+TEST_F(NavAgentTest, LeaversMeetingAtTheExitAreAllRemoved) {
+    std::vector<engine::Ref<CustumerAI>> leavers;
+    for (const glm::vec3 from :
+         {glm::vec3{-4, 0, -13.6f}, glm::vec3{4, 0, -13.6f}, glm::vec3{0.5f, 0, -9}}) {
+        CustumerAI& ai = NewCustomer(from);
+        spawner->custumerAIs.emplace_back(ai);
+        leavers.emplace_back(ai);
+    }
+    StepSeconds(0.2f);
+    for (const auto& ai : leavers) {
+        ai->state = CustumerAI::State::gotopay;
+        ai->LoadBack(false);
+    }
+    EXPECT_TRUE(StepUntil(
+        [&] {
+            return std::none_of(leavers.begin(), leavers.end(), [](auto& ai) { return bool(ai); });
+        },
+        8));
+    EXPECT_TRUE(spawner->custumerAIs.empty());
 }
 
 TEST_F(NavAgentTest, LeavingCustomerNeverWidensItsThreshold) {
