@@ -15,6 +15,8 @@ namespace {
 
 // A ray at or above the horizon is taken this far along instead.
 constexpr float kHorizonReach = 60;
+// The share of the picture, from its middle, that the figure is kept in.
+constexpr float kFigureRoom = 0.85f;
 
 glm::vec2 Ground(glm::vec3 point) {
     return {point.x, point.z};
@@ -43,7 +45,7 @@ void CameraFocus::Frame() {
 glm::vec2 CameraFocus::TargetLean() const {
     if (!figure || !goal)
         return glm::vec2(0);
-    const glm::vec2 toGoal = Ground(goal->position()) - Ground(figure->position());
+    const glm::vec2 toGoal = Ground(*goal) - Ground(figure->position());
     const glm::vec2 lean = toGoal * goalLean;
     const float length = glm::length(lean);
     return length > maxLean ? lean * (maxLean / length) : lean;
@@ -82,11 +84,20 @@ CameraFocus::Footprint CameraFocus::SeenGround() const {
 }
 
 glm::vec2 CameraFocus::KeepInside(glm::vec2 point) const {
-    if (!view)
+    if (!view || !figure)
         return point;
     const Footprint seen = SeenGround();
-    return {KeepBetween(point.x, boundsMin.x - seen.low.x, boundsMax.x - seen.high.x),
-            KeepBetween(point.y, boundsMin.y - seen.low.y, boundsMax.y - seen.high.y)};
+    const glm::vec2 inside{
+        KeepBetween(point.x, boundsMin.x - seen.low.x, boundsMax.x - seen.high.x),
+        KeepBetween(point.y, boundsMin.y - seen.low.y, boundsMax.y - seen.high.y)};
+    // Where the picture is narrower than the shop, the figure wins: it stays
+    // in the inner part of the picture even when the view then shows past
+    // the shop's edge.
+    const glm::vec2 at = Ground(figure->position());
+    const glm::vec2 margin = seen.high * kFigureRoom;
+    const glm::vec2 nearMargin = seen.low * kFigureRoom;
+    return {std::clamp(inside.x, at.x - margin.x, at.x - nearMargin.x),
+            std::clamp(inside.y, at.y - margin.y, at.y - nearMargin.y)};
 }
 
 }  // namespace shopfloor

@@ -1,5 +1,8 @@
 #pragma once
+#include <optional>
+
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/Camera.h"
 #include "engine/Component.h"
@@ -10,15 +13,16 @@ namespace shopfloor {
 
 /// The point the camera frames, for a `CameraFollow` to trail: the figure,
 /// drawn part of the way towards its next goal so that both are in view,
-/// and held back from the shop's edges so that `view` never shows ground
-/// outside `boundsMin`..`boundsMax` (x, z) at the bottom corners or along
-/// the middle of the picture. Where the picture is wider than the bounds
-/// it is centred on them.
+/// and held back from the shop's edges so that `view` does not show ground
+/// outside `boundsMin`..`boundsMax` (x, z) at the bottom corners, along the
+/// middle row or at the top of the picture. Where the picture is wider than
+/// the bounds it is centred on them; where it is narrower, the figure stays
+/// in the inner part of the picture all the same.
 class CameraFocus : public engine::Component {
 public:
     engine::Ref<engine::Transform> figure;
-    /// Where the player should go next; none frames the figure alone.
-    engine::Ref<engine::Transform> goal;
+    /// Where the player should go next, on the floor; none frames the figure alone.
+    std::optional<glm::vec3> goal;
     /// The camera whose picture is kept inside the bounds; its object is the
     /// follower that trails this one.
     engine::Ref<engine::Camera> view;

@@ -17,8 +17,10 @@
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
 #include "shop/CashRegisterPoint.h"
+#include "shop/CustomerBubble.h"
 #include "shop/Shapes.h"
 #include "shop/ShopLayout.h"
+#include "shop/ShopTemplates.h"
 
 namespace shopfloor::shop {
 namespace {
@@ -74,6 +76,8 @@ const FigureLook kLooks[] = {
 constexpr engine::Color kRing{0.35f, 0.85f, 0.4f, 1};
 constexpr engine::Color kBag{0.9f, 0.88f, 0.8f, 1};
 constexpr engine::Color kCounter{0.62f, 0.42f, 0.28f, 1};
+constexpr engine::Color kBubble{0.99f, 0.99f, 0.99f, 1};
+constexpr engine::Color kPaidGreen{0.25f, 0.75f, 0.35f, 1};
 constexpr engine::Color kCounterTop{0.96f, 0.92f, 0.85f, 1};
 constexpr engine::Color kTillBody{0.3f, 0.32f, 0.38f, 1};
 constexpr engine::Color kTillRed{0.92f, 0.32f, 0.3f, 1};
@@ -121,6 +125,30 @@ void AddCounterLook(engine::GameObject& counter) {
     AddShape(reader, engine::MeshShape::Box, {0.18f, 0.06f, 0.28f}, {0, 0.03f, 0}, kTillBody);
 }
 
+// A white speech bubble over the head, with one device per kind and a tick
+// inside, for `CustomerBubble` to choose from.
+void AddBubble(engine::GameObject& root, CustumerAI& behaviour) {
+    engine::GameObject& bubble = Child(root, "Bubble", {0, 2.3f, 0});
+    AddShape(bubble, engine::MeshShape::Box, {0.9f, 0.7f, 0.1f}, {0, 0, 0}, kBubble);
+    engine::GameObject& tail = Child(bubble, "Tail", {0, -0.37f, 0});
+    tail.transform().SetLocalEulerAngles({0, 0, 45});
+    AddShape(tail, engine::MeshShape::Box, {0.16f, 0.16f, 0.08f}, {0, 0, 0}, kBubble);
+    auto& show = root.AddComponent<CustomerBubble>();
+    show.customer = behaviour;
+    show.bubble = bubble;
+    for (const DeviceKindRow& row : kDeviceKinds) {
+        engine::GameObject& want = Child(bubble, "Want", {0, 0, 0});
+        AddDeviceIcon(want, row.kind, {0, 0.01f, -0.05f}, 0.52f, KindColor(row.kind));
+        want.SetActive(false);
+        show.wants[static_cast<std::size_t>(row.kind)] = want;
+    }
+    engine::GameObject& paid = Child(bubble, "Paid", {0, 0, 0});
+    AddTick(paid, {0, 0.02f, -0.06f}, 0.55f, kPaidGreen);
+    paid.SetActive(false);
+    show.paid = paid;
+    bubble.SetActive(false);
+}
+
 engine::Prefab Customer(const FigureLook& look) {
     return engine::Prefab("Customer", [look](engine::GameObject& root) {
         root.tag = "Customer";
@@ -135,6 +163,7 @@ engine::Prefab Customer(const FigureLook& look) {
         root.AddComponent<nav::AvoidanceAgent>().radius = 0.4f;
         root.AddComponent<NavAgent>().groundMask = physics::LayerBit(layout::kFloorLayer);
         auto& behaviour = root.AddComponent<CustumerAI>();
+        AddBubble(root, behaviour);
         // The bag hangs from the right hand and swings with the arm.
         behaviour.handpos = Child(hand, "handpos", {0, -0.05f, 0}).transform();
     });

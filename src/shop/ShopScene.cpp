@@ -30,6 +30,8 @@
 #include "shop/CarrySounds.h"
 #include "shop/CustomerFlow.h"
 #include "shop/CustomerTemplates.h"
+#include "shop/GoalFraming.h"
+#include "shop/HandStackLook.h"
 #include "shop/OptionsTemplates.h"
 #include "shop/Shapes.h"
 #include "shop/ShopLayout.h"
@@ -37,6 +39,7 @@
 #include "shop/ShopTemplates.h"
 #include "shop/TutorialProgress.h"
 #include "shop/UnlockTemplates.h"
+#include "shop/WalletPop.h"
 
 namespace shopfloor::shop {
 namespace {
@@ -46,9 +49,9 @@ constexpr engine::Color kWall{0.62f, 0.82f, 0.96f, 1};
 constexpr engine::Color kShirt{1.0f, 0.55f, 0.25f, 1};
 constexpr engine::Color kPanel{0.98f, 0.96f, 0.9f, 0.95f};
 
-constexpr float kCameraPitch = 42;
+constexpr float kCameraPitch = 40;
 constexpr float kCameraFieldOfView = 30;
-constexpr float kCameraDistance = 38;
+constexpr float kCameraDistance = 40;
 // The pavement and street in front of the shop, that the camera may show.
 constexpr float kPavementDepth = 6;
 constexpr float kFloorTile = 2;
@@ -118,8 +121,10 @@ engine::GameObject& BuildPlayer(engine::Scene& scene, const ShopLayout& layout,
     player.AddComponent<engine::Animator>();
 
     auto& carrying = player.AddComponent<PickManager>();
-    carrying.handpos =
-        Place(scene, "Hands", start + glm::vec3(0, 1.0f, 0.6f), &player.transform()).transform();
+    engine::GameObject& hands =
+        Place(scene, "Hands", start + glm::vec3(0, 1.0f, 0.6f), &player.transform());
+    carrying.handpos = hands.transform();
+    hands.AddComponent<HandStackLook>().carrying = carrying;
     carrying.backpos =
         Place(scene, "Back", start + glm::vec3(0, 1.1f, -0.45f), &player.transform()).transform();
     carrying.hrPanel = staffPanel;
@@ -318,12 +323,15 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout) {
         zoneLayer.AddComponent<engine::CanvasScaler>();
         BuildOptionsPanel(scene, *ui.root);
         guide = &BuildTutorialGuide(scene, *ui.root);
-        guide->gameObject().AddComponent<TutorialProgress>();
+        auto& progress = guide->gameObject().AddComponent<TutorialProgress>();
         engine::GameObject& staffPanel = BuildStaffPanel(scene, ui);
         WireStaffPanel(scene, staffPanel, wallet);
         engine::GameObject& figure = BuildPlayer(scene, layout, staffPanel);
         engine::CameraOffset* cameraOffset = nullptr;
         framing = &BuildCamera(scene, layout, cameraOffset, figure.transform());
+        auto& goalFraming = framing->gameObject().AddComponent<GoalFraming>();
+        goalFraming.focus = *framing;
+        goalFraming.progress = progress;
         engine::GameObject& moneyPile = BuildMoneyPile(scene, layout.moneyPile);
         BuildStaffZone(scene, layout.staffZone);
         engine::GameObject& cashPool = scene.CreateObject("CashPool");
@@ -343,6 +351,9 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout) {
         gameManager.leavepos = Place(scene, "Exit", layout.exit).transform();
         spawner.curtomerPool = Place(scene, "Customers", layout.entrance).transform();
         wallet.moneyText = *ui.moneyText;
+        auto& pop = ui.walletIcon->gameObject().AddComponent<WalletPop>();
+        pop.wallet = wallet;
+        pop.parts = {ui.walletIcon->gameObject(), ui.moneyText->gameObject()};
         wallet.offsets = *cameraOffset;
         wallet.helper = StaffMember();
         wallet.heplerSpawn =

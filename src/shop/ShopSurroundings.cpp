@@ -99,8 +99,7 @@ void BuildEntrance(engine::Scene& scene, const ShopLayout& layout, float front) 
     }
     // A doormat just inside.
     Slab(scene, "DoorMat", {middle - half + 0.4f, 0, front + 0.3f},
-         {middle + half - 0.4f, 0.015f, front + 1.6f},
-         {0.45f, 0.48f, 0.56f, 1});
+         {middle + half - 0.4f, 0.015f, front + 1.6f}, {0.45f, 0.48f, 0.56f, 1});
 }
 
 }  // namespace

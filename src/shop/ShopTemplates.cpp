@@ -66,6 +66,10 @@ KindLook LookOf(DeviceKind kind) {
 
 }  // namespace
 
+engine::Color KindColor(DeviceKind kind) {
+    return LookOf(kind).box;
+}
+
 engine::Prefab MoneyBundle() {
     return engine::Prefab("Money", [](engine::GameObject& bundle) {
         // A stack of bills: a slightly darker edge under a lighter top bill,

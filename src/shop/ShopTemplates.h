@@ -1,11 +1,15 @@
 #pragma once
 #include <glm/vec3.hpp>
 
+#include "engine/Color.h"
 #include "engine/GameObject.h"
 #include "engine/Prefab.h"
 #include "floor/Device.h"
 
 namespace shopfloor::shop {
+
+/// The colour a device kind's boxes, desk front and sign are painted in.
+engine::Color KindColor(DeviceKind kind);
 
 /// One bundle of money, as it lies on the money pile.
 engine::Prefab MoneyBundle();

@@ -1,6 +1,9 @@
 #include "shop/UnlockTemplates.h"
 
+#include <cmath>
 #include <utility>
+
+#include <glm/gtc/constants.hpp>
 
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -11,6 +14,7 @@
 #include "player/UnlockUI.h"
 #include "shop/EffectSound.h"
 #include "shop/Shapes.h"
+#include "shop/SparkBurst.h"
 
 namespace shopfloor::shop {
 namespace {
@@ -19,6 +23,7 @@ constexpr engine::Color kBanknoteGreen{0.35f, 0.78f, 0.36f, 1};
 constexpr engine::Color kShade{0.1f, 0.12f, 0.18f, 0.55f};
 constexpr engine::Color kTrack{1, 1, 1, 0.35f};
 constexpr engine::Color kMat{0.99f, 0.84f, 0.35f, 1};
+constexpr engine::Color kDust{0.96f, 0.94f, 0.9f, 0.7f};
 constexpr engine::Color kBurst[] = {
     {1.0f, 0.9f, 0.25f, 1}, {1.0f, 0.45f, 0.6f, 1}, {0.35f, 0.9f, 1.0f, 1}, {0.6f, 1.0f, 0.45f, 1}};
 
@@ -55,13 +60,32 @@ engine::Prefab UnlockEffect() {
         root.AddComponent<EffectSound>().sound = &OptionManager::OnSuccess;
         AddShape(root, engine::MeshShape::Cylinder, {3.2f, 0.05f, 3.2f}, {0, 0.05f, 0},
                  {1.0f, 0.97f, 0.7f, 1});
-        constexpr int kSparks = 8;
+        // Sparkles thrown high and wide, and dust rolling out along the floor.
+        engine::GameObject& sparks = Child(root, "Sparks", {0, 0, 0});
+        sparks.AddComponent<SparkBurst>();
+        constexpr int kSparks = 16;
         for (int i = 0; i < kSparks; ++i) {
-            engine::GameObject& spark = Child(root, "Spark", {0, 0, 0});
-            spark.transform().SetLocalEulerAngles({0, 360.0f * static_cast<float>(i) / kSparks, 0});
-            const float height = 0.6f + 0.4f * static_cast<float>(i % 3);
-            AddShape(spark, engine::MeshShape::Sphere, glm::vec3(0.3f), {0, height, 1.8f},
+            const float turn = glm::two_pi<float>() * static_cast<float>(i) / kSparks;
+            const float reach = 0.5f + 0.3f * static_cast<float>(i % 3);
+            engine::GameObject& spark =
+                Child(sparks, "Spark",
+                      {reach * std::cos(turn), 0.3f + 0.25f * static_cast<float>(i % 4),
+                       reach * std::sin(turn)});
+            spark.transform().SetLocalEulerAngles({45, 30.0f * static_cast<float>(i), 45});
+            AddShape(spark, engine::MeshShape::Box, glm::vec3(0.22f), {0, 0, 0},
                      kBurst[i % std::size(kBurst)]);
+        }
+        engine::GameObject& dust = Child(root, "Dust", {0, 0, 0});
+        auto& roll = dust.AddComponent<SparkBurst>();
+        roll.outward = 2.2f;
+        roll.upward = 1.2f;
+        roll.gravity = 2.4f;
+        constexpr int kPuffs = 10;
+        for (int i = 0; i < kPuffs; ++i) {
+            const float turn = glm::two_pi<float>() * (static_cast<float>(i) + 0.5f) / kPuffs;
+            engine::GameObject& puff =
+                Child(dust, "Dust", {1.4f * std::cos(turn), 0.25f, 1.4f * std::sin(turn)});
+            AddShape(puff, engine::MeshShape::Sphere, glm::vec3(0.7f), {0, 0, 0}, kDust);
         }
     });
 }

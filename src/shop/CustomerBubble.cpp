@@ -1,0 +1,52 @@
+#include "shop/CustomerBubble.h"
+
+#include <string>
+
+#include "economy/GameManager.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "floor/Desk.h"
+#include "floor/Putter.h"
+#include "shop/RisingText.h"
+#include "shop/ShopFigures.h"
+
+namespace shopfloor::shop {
+namespace {
+constexpr engine::Color kPaymentColor{1.0f, 0.88f, 0.3f, 1};
+}
+
+void CustomerBubble::LateUpdate() {
+    if (!customer || !bubble)
+        return;
+    const bool leaving = customer->state == CustumerAI::State::goout;
+    if (leaving && !leaving_)
+        ShowPayment();
+    leaving_ = leaving;
+    const int kind = customer->state == CustumerAI::State::gotobuy ? WantedKind() : -1;
+    bubble->SetActive(leaving || kind >= 0);
+    for (std::size_t i = 0; i < wants.size(); ++i) {
+        if (wants[i])
+            wants[i]->SetActive(static_cast<int>(i) == kind);
+    }
+    if (paid)
+        paid->SetActive(leaving);
+    // Unturned in the world, the bubble's face looks at the camera.
+    bubble->transform().SetRotation(glm::quat(1, 0, 0, 0));
+}
+
+void CustomerBubble::ShowPayment() const {
+    engine::GameObject* layer = scene().FindWithTag("UIRoot2");
+    const GameManager* manager = GameManager::instance.get();
+    if (!layer || !manager)
+        return;
+    RisingText::Show(layer->transform(), transform().position() + glm::vec3(0, 2.7f, 0),
+                     "+$" + std::to_string(manager->付款数量 * kBundleValue), kPaymentColor);
+}
+
+int CustomerBubble::WantedKind() const {
+    const Putter* slot = customer->curPutter.get();
+    const Desk* desk = slot ? slot->desk.get() : nullptr;
+    return desk ? static_cast<int>(desk->type) : -1;
+}
+
+}  // namespace shopfloor::shop

@@ -1,0 +1,35 @@
+#pragma once
+#include <array>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "floor/CustumerAI.h"
+
+namespace shopfloor::shop {
+
+/// The little speech bubble over a customer: the device it is after while it
+/// shops (once it has picked a slot), nothing while it carries its buy to the
+/// register, and a tick once it has paid and leaves, when its payment also
+/// rises over it as "+$". The bubble always faces the camera's side of the
+/// shop.
+class CustomerBubble : public engine::Component {
+public:
+    engine::Ref<CustumerAI> customer;
+    /// The bubble itself, and inside it one device per kind, in kind order.
+    engine::Ref<engine::GameObject> bubble;
+    std::array<engine::Ref<engine::GameObject>, 3> wants;
+    engine::Ref<engine::GameObject> paid;
+
+    void LateUpdate() override;
+
+private:
+    void ShowPayment() const;
+
+    /// The kind of the slot the customer is walking to or buying from; -1 for none.
+    int WantedKind() const;
+
+    bool leaving_ = false;
+};
+
+}  // namespace shopfloor::shop
