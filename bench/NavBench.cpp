@@ -6,7 +6,7 @@
 // is given per frame and per finished errand, with what the crowd did: errands
 // finished, mean speed and pairs of customers walking into each other.
 //
-// Crowds of 256 or more share our avoidance among the navigation's worker
+// Crowds of 128 or more share our avoidance among the navigation's worker
 // threads; dtCrowd runs on one. "ratio" compares wall time, "cpu_ratio" the
 // processor time of all our threads. The 1,000 and 5,000 cases run only when
 // a filter is given (--benchmark_filter=. runs all).

@@ -9,7 +9,7 @@
 // once instead of queueing at the door. Then spawning stops, the crowd
 // settles for a few seconds, and the measured frames follow. The stock piles
 // are full from the start; nobody stocks the desks, so customers walk to the
-// desks' waiting places and jostle there. Crowds of 256 or more share their
+// desks' waiting places and jostle there. Crowds of 128 or more share their
 // avoidance among the navigation's worker threads (4 lanes by default): the
 // wall time needs that many free cores, the processor times do not.
 //

@@ -34,7 +34,7 @@ constexpr float kMinRadius = 0.05f;
 constexpr float kMaxRadius = 5.0f;
 // Below this many agents the frame thread solves them alone: sharing out a
 // small crowd costs more than it saves.
-constexpr std::size_t kSharedFrom = 256;
+constexpr std::size_t kSharedFrom = 128;
 // Seconds between two samplings of one agent's velocity in such a crowd: a
 // figure walking at 5 units per second goes a sixth of a unit meanwhile.
 constexpr float kSampleInterval = 1.0f / 30;

@@ -64,7 +64,7 @@ struct NavBuildSettings {
     int avoidanceDivisions = 7;
     int avoidanceRings = 2;
     int avoidanceDepth = 3;
-    /// Threads a crowd of 256 agents or more is solved on, the frame's own
+    /// Threads a crowd of 128 agents or more is solved on, the frame's own
     /// included; the result is the same on any number. [Limits: 1 <= value <= 16]
     int avoidanceThreads = 4;
 };
