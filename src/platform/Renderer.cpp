@@ -40,6 +40,8 @@ constexpr float kShadowCeiling = 4;
 // Casters up to this far towards the sun from the seen floor still shadow it.
 constexpr float kCasterReach = 40;
 
+constexpr float kGroundCasterHeight = 0.08f;
+constexpr float kSmallestCaster = 0.15f;
 constexpr float kOutlineWidth = 0.035f;
 constexpr float kLargestOutlined = 7;
 constexpr float kContactShadowSize = 1.15f;
@@ -52,6 +54,19 @@ constexpr int kRoundSegments = 8;
 constexpr int kSphereRings = 4;
 constexpr int kDiscSegments = 12;
 constexpr float kOpaqueAlpha = 0.999f;
+
+// Shapes lying flat on the ground (the floor, the street, mats and what is
+// printed on them) have nothing under them to shade: leaving them out of
+// the sun's pass saves filling the whole shadow map. Specks such as eyes
+// and printed signs cast nothing worth seeing and need no outline either.
+bool CastsShadow(const glm::mat4& model) {
+    const float halfHeight =
+        0.5f * (std::abs(model[0].y) + std::abs(model[1].y) + std::abs(model[2].y));
+    const float extent =
+        std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                  glm::length(glm::vec3(model[2]))});
+    return model[3].y + halfHeight > kGroundCasterHeight && extent > kSmallestCaster;
+}
 
 glm::mat4 LocalMatrix(const engine::Transform& transform) {
     return glm::translate(glm::mat4(1), transform.localPosition()) *
@@ -334,7 +349,7 @@ void Renderer::AddPart(Primitive primitive, const glm::mat4& model, const glm::v
                        float tileSize) {
     RendererBatch& batch = *batches_[primitive];
     (color.a < kOpaqueAlpha ? batch.transparent : batch.opaque)
-        .push_back({model, color, {tileSize, 0, 0, 0}});
+        .push_back({model, color, {tileSize, CastsShadow(model) ? 1.0f : 0.0f, 0, 0}});
 }
 
 void Renderer::DrawOpaque(const ShaderProgram& program) {

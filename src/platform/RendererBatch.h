@@ -25,7 +25,8 @@ public:
     struct Instance {
         glm::mat4 model;
         glm::vec4 color;
-        /// x: the tile size of the shape's top, 0 for none.
+        /// x: the tile size of the shape's top, 0 for none; y: 1 when it
+        /// casts a shadow and stands out with an outline, 0 when it lies flat on the ground.
         glm::vec4 surface{0};
     };
 

@@ -8,7 +8,8 @@ namespace {
 // Every shape's vertex shader starts by pulling its corner and instance:
 // the vertex index is the instance's number times the mesh's corner count
 // plus the corner; the instance is six texels of a row of 256 instances
-// (model matrix columns, colour, surface with x the tile size).
+// (model matrix columns, colour, surface with x the tile size and y 1 for a
+// shape that casts a shadow and gets an outline, 0 for one flat on the ground).
 #define SHOPFLOOR_INSTANCE_PULL                                          \
     "precision highp float;\n"                                           \
     "precision highp int;\n"                                             \
@@ -112,8 +113,8 @@ constexpr const char* kDepthVertex = SHOPFLOOR_INSTANCE_PULL R"(
 uniform mat4 uViewProjection;
 void main() {
     PullInstance();
-    gl_Position = uViewProjection * aModel *
-                  vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0);
+    if (aSurface.y < 0.5) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
 }
 )";
 
@@ -140,7 +141,7 @@ void main() {
     if (distance > 0.0) world += away / distance * uOutlineWidth;
     vColor = vec4(aColor.rgb * 0.32, 1.0);
     gl_Position = uViewProjection * vec4(world, 1.0);
-    if (extent > uLargestOutlined) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+    if (extent > uLargestOutlined || aSurface.y < 0.5) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
 }
 )";
 

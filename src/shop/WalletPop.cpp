@@ -22,7 +22,7 @@ void WalletPop::LateUpdate() {
     last_ = money;
     age_ += scene().time.unscaledDeltaTime;
     const float t = std::min(age_ / duration, 1.0f);
-    const float scale = 1 + swell * std::sin(glm::pi<float>() * t);
+    const float scale = t < 1 ? 1 + swell * std::sin(glm::pi<float>() * t) : 1.0f;
     for (const auto& part : parts) {
         if (part)
             part->transform().SetLocalScale(glm::vec3(scale));

@@ -10,14 +10,18 @@
 #include "economy/GameManager.h"
 #include "engine/Animator.h"
 #include "engine/Image.h"
+#include "engine/Text.h"
 #include "floor/CustomerManager.h"
 #include "floor/CustumerAI.h"
+#include "floor/Desk.h"
 #include "floor/NavAgent.h"
+#include "floor/Putter.h"
 #include "floor/Waiting.h"
 #include "nav/AvoidanceAgent.h"
 #include "nav/NavSurface.h"
 #include "physics/BoxCollider.h"
 #include "physics/Rigidbody.h"
+#include "shop/CustomerBubble.h"
 
 namespace {
 
@@ -140,6 +144,54 @@ TEST_F(CustomerTemplatesTest, CustomerWalkingToTheRegisterPointQueuesPaysAndLeav
         EXPECT_TRUE(cashRegister->custumerAIs.empty());
         EXPECT_TRUE(spawner->custumerAIs.empty());
     }
+}
+
+// Over its head a customer shows the device it is after, nothing while it
+// takes its buy to the register, and once it has paid a tick, while its
+// payment rises over it.
+TEST_F(CustomerTemplatesTest, TheBubbleShowsTheWantedDeviceThenATickAndThePaymentRises) {
+    engine::GameObject& layer = scene.CreateObject("ZoneLayer");
+    layer.tag = "UIRoot2";
+    StepSeconds(0.3f);
+    CustumerAI& ai = Customer(3, {4, 0, 6});
+    ai.Init(*spawner, {4, 0, 6});
+    spawner->custumerAIs.emplace_back(ai);
+    auto* bubble = ai.GetComponent<shopfloor::shop::CustomerBubble>();
+    ASSERT_TRUE(bubble && bubble->bubble && bubble->paid);
+
+    engine::GameObject& deskObject = scene.CreateObject("Desk");
+    auto& desk = deskObject.AddComponent<shopfloor::Desk>();
+    desk.type = shopfloor::DeviceKind::ipad;
+    auto& slot =
+        scene.CreateObject("Slot", &deskObject.transform()).AddComponent<shopfloor::Putter>();
+    slot.desk = desk;
+    ai.curPutter = slot;
+    StepFrames(1);
+    EXPECT_TRUE(bubble->bubble->activeSelf());
+    for (std::size_t kind = 0; kind < bubble->wants.size(); ++kind)
+        EXPECT_EQ(bubble->wants[kind]->activeSelf(), kind == 1) << "kind " << kind;
+    EXPECT_FALSE(bubble->paid->activeSelf());
+
+    ai.curPutter = {};
+    ai.state = CustumerAI::State::gotopay;
+    ai.SetTarget(gameManager->GetNearCashRegPos(ai.transform().position()),
+                 ai.transform().position());
+    StepFrames(1);
+    EXPECT_FALSE(bubble->bubble->activeSelf());
+    engine::Ref<CustumerAI> customer(ai);
+    const double end = scene.time.timeExact + 20;
+    while (customer && customer->state != CustumerAI::State::goout && scene.time.timeExact < end)
+        StepFrames(1);
+    ASSERT_TRUE(customer);
+    StepFrames(1);
+    EXPECT_TRUE(bubble->bubble->activeSelf());
+    EXPECT_TRUE(bubble->paid->activeSelf());
+    ASSERT_EQ(layer.transform().childCount(), 1u);
+    const auto* rising = layer.transform().GetChild(0)->gameObject().GetComponent<engine::Text>();
+    ASSERT_TRUE(rising);
+    EXPECT_EQ(rising->text, "+$" + std::to_string(gameManager->付款数量 * 10));
+    StepSeconds(1.5f);
+    EXPECT_EQ(layer.transform().childCount(), 0u) << "the payment rises, fades and goes";
 }
 
 }  // namespace
