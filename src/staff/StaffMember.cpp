@@ -44,20 +44,34 @@ float StaffMember::WalkSpeed() {
     return 2.0f + static_cast<float>(std::max(engine::Prefs::GetInt("helperspeed"), 1));
 }
 
+std::vector<engine::Ref<StaffMember>>& StaffMember::Registry() {
+    static std::vector<engine::Ref<StaffMember>> members;
+    return members;
+}
+
+const std::vector<engine::Ref<StaffMember>>& StaffMember::Members() {
+    return Registry();
+}
+
 void StaffMember::Awake() {
     hands_ = GetComponent<PickManager>();
     legs_ = GetComponent<NavAgent>();
-    scene().ForEachObject([this](const engine::GameObject& object) {
-        const StaffMember* other = object.GetComponent<StaffMember>();
-        if (other && other != this)
+    for (const auto& other : Registry()) {
+        if (other && &other->scene() == &scene())
             index = std::max(index, other->index + 1);
-    });
+    }
+    Registry().push_back(this);
     if (legs_) {
         legs_->onArrived = [self = engine::Ref<StaffMember>(this)] {
             if (self)
                 self->OnArrived();
         };
     }
+}
+
+void StaffMember::OnDestroy() {
+    // A retired member's handle already reads null.
+    std::erase_if(Registry(), [this](const auto& member) { return !member || member == this; });
 }
 
 void StaffMember::Start() {
@@ -212,11 +226,10 @@ int StaffMember::OpenSlots(DeviceKind of) const {
                     static_cast<int>(registered->putters.size()) - registered->curCount, 0);
         }
     }
-    scene().ForEachObject([&](const engine::GameObject& object) {
-        const StaffMember* other = object.GetComponent<StaffMember>();
-        if (other && other != this && other->kind == of)
+    for (const auto& other : Members()) {
+        if (other && other != this && &other->scene() == &scene() && other->kind == of)
             open -= other->Outstanding();
-    });
+    }
     return std::max(open, 0);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include <glm/vec3.hpp>
 
 #include "engine/Component.h"
@@ -53,9 +55,14 @@ public:
     /// Walking speed, units per second: 2 + "helperspeed" (3 at level 1, 7 at level 5).
     static float WalkSpeed();
 
+    /// Every member awake in any scene, kept by the members themselves, so a
+    /// member sees what the others carry without a search of the scene.
+    static const std::vector<engine::Ref<StaffMember>>& Members();
+
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void LookForWork();
@@ -74,6 +81,7 @@ private:
     glm::vec3 PilePlace(const WareHouse& at) const;
     glm::vec3 DeskPlace(const Desk& at) const;
     void Animate();
+    static std::vector<engine::Ref<StaffMember>>& Registry();
 
     engine::Ref<PickManager> hands_;
     engine::Ref<NavAgent> legs_;

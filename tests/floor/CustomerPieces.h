@@ -6,6 +6,7 @@
 
 #include "ManagerFixture.h"
 #include "ShopPieces.h"
+#include "WalkableFloor.h"
 #include "engine/Animator.h"
 #include "engine/Image.h"
 #include "floor/CashRegister.h"
@@ -15,7 +16,6 @@
 #include "floor/Waiting.h"
 #include "nav/AvoidanceAgent.h"
 #include "nav/NavMeshSystem.h"
-#include "nav/NavSurface.h"
 #include "physics/BoxCollider.h"
 #include "physics/CapsuleCollider.h"
 #include "physics/Rigidbody.h"
@@ -35,11 +35,7 @@ protected:
         CreateManager();
         gameManager->顾客相同样貌 = sameLook;
         scene.Build([&] {
-            engine::GameObject& floor = scene.CreateObject("Floor");
-            floor.transform().SetPosition({0, -0.1f, 0});
-            floor.AddComponent<physics::BoxCollider>(
-                physics::BoxColliderSettings{{0, 0, 0}, {40, 0.2f, 40}, false});
-            scene.CreateObject("Walkable").AddComponent<nav::NavSurface>().size = {40, 40};
+            MakeWalkableFloor(scene, 40);
             infoParent = &scene.CreateObject("InfoParent").transform();
             exitPoint = &scene.CreateObject("Exit").transform();
             exitPoint->SetPosition(kExit);

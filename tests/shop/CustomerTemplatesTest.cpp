@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include "SceneFixture.h"
+#include "WalkableFloor.h"
 #include "economy/GameManager.h"
 #include "engine/Animator.h"
 #include "engine/Image.h"
@@ -18,8 +19,6 @@
 #include "floor/Putter.h"
 #include "floor/Waiting.h"
 #include "nav/AvoidanceAgent.h"
-#include "nav/NavSurface.h"
-#include "physics/BoxCollider.h"
 #include "physics/Rigidbody.h"
 #include "shop/CustomerBubble.h"
 
@@ -43,11 +42,7 @@ protected:
     CustomerTemplatesTest() {
         shopfloor::shop::RegisterCustomerTemplates(scene.resources);
         scene.Build([&] {
-            engine::GameObject& floor = scene.CreateObject("Floor");
-            floor.transform().SetPosition({0, -0.1f, 0});
-            floor.AddComponent<physics::BoxCollider>(
-                physics::BoxColliderSettings{{0, 0, 0}, {30, 0.2f, 30}, false});
-            scene.CreateObject("Walkable").AddComponent<nav::NavSurface>().size = {30, 30};
+            testing_support::MakeWalkableFloor(scene, 30);
             gameManager = &scene.CreateObject("GameManager").AddComponent<shopfloor::GameManager>();
             gameManager->infoParent = scene.CreateObject("InfoParent").transform();
             gameManager->moneyTemplate = engine::Prefab("Money", [](engine::GameObject&) {});

@@ -9,13 +9,12 @@
 
 #include "SceneFixture.h"
 #include "ShopPieces.h"
+#include "WalkableFloor.h"
 #include "economy/GameManager.h"
 #include "economy/SaveManager.h"
 #include "floor/CustomerManager.h"
 #include "floor/NavAgent.h"
 #include "nav/AvoidanceAgent.h"
-#include "nav/NavSurface.h"
-#include "physics/BoxCollider.h"
 #include "player/PickManager.h"
 
 namespace {
@@ -43,11 +42,7 @@ engine::Prefab Helper() {
 struct Shop {
     Shop(engine::Scene& scene, int slots) {
         scene.Build([&] {
-            engine::GameObject& floor = scene.CreateObject("Floor");
-            floor.transform().SetPosition({0, -0.1f, 0});
-            floor.AddComponent<physics::BoxCollider>(
-                physics::BoxColliderSettings{{0, 0, 0}, {40, 0.2f, 40}, false});
-            scene.CreateObject("Walkable").AddComponent<nav::NavSurface>().size = {40, 40};
+            testing_support::MakeWalkableFloor(scene, 40);
             engine::GameObject& manager = scene.CreateObject("GameManager");
             manager.AddComponent<GameManager>();
             wallet = &manager.AddComponent<SaveManager>();
