@@ -298,8 +298,10 @@ void Renderer::CollectSubtree(const engine::GameObject& object, const glm::mat4&
         if (mesh.alive() && mesh.enabled())
             AddShape(mesh, world);
     }
+    // Only a figure's own children are posed; what hangs from them moves with them.
+    const FigureMotion* posed = figure == &motion ? figure : nullptr;
     for (std::size_t i = 0; i < transform.childCount(); ++i) {
-        CollectSubtree(transform.GetChild(i)->gameObject(), world, figure, time);
+        CollectSubtree(transform.GetChild(i)->gameObject(), world, posed, time);
     }
 }
 
