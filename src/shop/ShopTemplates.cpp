@@ -43,6 +43,11 @@ struct KindLook {
     glm::vec3 deviceSize;
 };
 
+engine::Color Lighter(engine::Color color, float towardsWhite) {
+    return {color.r + (1 - color.r) * towardsWhite, color.g + (1 - color.g) * towardsWhite,
+            color.b + (1 - color.b) * towardsWhite, color.a};
+}
+
 KindLook LookOf(DeviceKind kind) {
     switch (kind) {
         case DeviceKind::ipad:
@@ -132,9 +137,13 @@ engine::Prefab DisplayModel(DeviceKind kind) {
         engine::GameObject& body = Child(model, "Body", {0, 0.2f + size.z / 2, 0});
         body.transform().SetLocalEulerAngles({-75, 0, 0});
         AddShape(body, engine::MeshShape::Box, size, {0, 0, 0}, look.device);
+        // A dark glass edge round a lit screen in the kind's colour.
         engine::GameObject& screen = Child(body, "Screen", {0, 0.005f + size.y / 2, 0});
-        AddShape(screen, engine::MeshShape::Box, {size.x * 0.88f, 0.01f, size.z * 0.9f}, {0, 0, 0},
+        AddShape(screen, engine::MeshShape::Box, {size.x * 0.9f, 0.01f, size.z * 0.92f}, {0, 0, 0},
                  kScreen);
+        const engine::Color lit = Lighter(look.box, 0.35f);
+        AddShape(screen, engine::MeshShape::Box, {size.x * 0.78f, 0.012f, size.z * 0.8f},
+                 {0, 0.002f, 0}, lit);
     });
 }
 
