@@ -11,7 +11,7 @@ void CustomerFlow::Update() {
     if (!spawner || spawner->desks.empty())
         return;
     const float further = static_cast<float>(spawner->desks.size() - 1);
-    spawner->tt = std::max(slowest - perDesk * further, 0.0f);
+    spawner->tt = std::max(oneDesk - perDesk * further, fastest);
 }
 
 }  // namespace shopfloor::shop
