@@ -63,13 +63,12 @@ void FillShop(engine::Scene& scene, CustomerManager& spawner, int count) {
     nav::NavMeshSystem& nav = scene.System<nav::NavMeshSystem>();
     spawner.idleCap = count;
     spawner.canSpawnCus = true;
-    // A fixed interval below zero makes every spawner update an attempt.
-    const float interval = spawner.tt;
-    spawner.tt = -10;
     while (static_cast<int>(spawner.custumerAIs.size()) < count) {
         for (int i = 0; i < kSpawnsPerFrame && static_cast<int>(spawner.custumerAIs.size()) < count;
              ++i) {
             const std::size_t before = spawner.custumerAIs.size();
+            // A timer run out makes every spawner update an attempt.
+            spawner.curtt = 0;
             spawner.Update();
             if (spawner.custumerAIs.size() == before)
                 continue;
@@ -78,7 +77,6 @@ void FillShop(engine::Scene& scene, CustomerManager& spawner, int count) {
         }
         scene.Tick(kDt);
     }
-    spawner.tt = interval;
     spawner.canSpawnCus = false;
 }
 
