@@ -363,15 +363,17 @@ void Renderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
     glClear(GL_DEPTH_BUFFER_BIT);
-    // Both sides cast: thin mats and screens have no inside to speak of.
-    glDisable(GL_CULL_FACE);
+    // Only the faces turned away from the sun: every shape is closed, so its
+    // far side casts the same shadow for half the triangles, and the lit
+    // side is never compared with its own depth.
+    glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(programs_.depth.id());
     SetMatrix(programs_.depth, "uViewProjection", lightViewProjection);
     DrawOpaque(programs_.depth);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
 }
 
 void Renderer::DrawLit(const engine::Camera& camera, const glm::mat4& viewProjection,
