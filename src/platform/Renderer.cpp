@@ -68,10 +68,16 @@ bool CastsShadow(const glm::mat4& model) {
     return model[3].y + halfHeight > kGroundCasterHeight && extent > kSmallestCaster;
 }
 
+// Translation times rotation times scale, written out: every part of every
+// figure passes here each frame, and two full matrix products are most of it.
 glm::mat4 LocalMatrix(const engine::Transform& transform) {
-    return glm::translate(glm::mat4(1), transform.localPosition()) *
-           glm::mat4_cast(transform.localRotation()) *
-           glm::scale(glm::mat4(1), transform.localScale());
+    glm::mat4 local = glm::mat4_cast(transform.localRotation());
+    const glm::vec3 scale = transform.localScale();
+    local[0] *= scale.x;
+    local[1] *= scale.y;
+    local[2] *= scale.z;
+    local[3] = glm::vec4(transform.localPosition(), 1);
+    return local;
 }
 
 glm::mat4 ViewProjection(const engine::Camera& camera, glm::ivec2 drawableSize) {
