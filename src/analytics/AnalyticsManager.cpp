@@ -17,6 +17,7 @@ struct State {
     std::size_t capacity = AnalyticsManager::kDefaultCapacity;
     std::int64_t lastSequence = 0;
     std::filesystem::path eventsFile;
+    std::uintmax_t fileLimit = AnalyticsManager::kDefaultFileLimit;
     bool fileFailed = false;
 };
 
@@ -72,12 +73,31 @@ std::string JsonLine(const AnalyticsEvent& event) {
     return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// A file that would grow past the limit becomes the one older file (".1"),
+// replacing the one before it, and the events start a new file.
+void RotateIfFull(const State& s, std::size_t adding) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(s.eventsFile, error);
+    if (error || size + adding <= s.fileLimit)
+        return;
+    std::filesystem::path older = s.eventsFile;
+    older += ".1";
+    std::filesystem::rename(s.eventsFile, older, error);
+    if (error) {
+        engine::Log::Warning("Analytics: cannot move the full '{}' aside ({}); it is emptied",
+                             s.eventsFile.string(), error.message());
+        std::ofstream(s.eventsFile, std::ios::trunc);
+    }
+}
+
 void Append(State& s, const AnalyticsEvent& event) {
     if (s.eventsFile.empty() || s.fileFailed)
         return;
+    const std::string line = JsonLine(event) + '\n';
+    RotateIfFull(s, line.size());
     std::ofstream out(s.eventsFile, std::ios::app);
     if (out)
-        out << JsonLine(event) << '\n';
+        out << line;
     if (!out) {
         engine::Log::Error("Analytics: cannot append to '{}'; events stay in memory only",
                            s.eventsFile.string());
@@ -144,6 +164,10 @@ void AnalyticsManager::UseEventsFile(std::filesystem::path file) {
     State& s = state();
     s.eventsFile = std::move(file);
     s.fileFailed = false;
+}
+
+void AnalyticsManager::SetEventsFileLimit(std::uintmax_t bytes) {
+    state().fileLimit = bytes;
 }
 
 void AnalyticsManager::Reset() {

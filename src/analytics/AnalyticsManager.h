@@ -32,13 +32,16 @@ struct AnalyticsEvent {
 
 /// The analytics layer of a desktop build: keeps the latest events in
 /// order in memory and, when the app names an events file, appends each as
-/// one JSON line there, so a run's events can be read after it ends.
-/// Main thread only.
+/// one JSON line there, so a run's events can be read after it ends. The
+/// file stays bounded: when full it becomes the one older file (its name
+/// with ".1") and a new one starts. Main thread only.
 class AnalyticsManager {
 public:
     AnalyticsManager() = delete;
 
     static constexpr std::size_t kDefaultCapacity = 512;
+    /// Bytes an events file may hold before it is rotated.
+    static constexpr std::uintmax_t kDefaultFileLimit = 1 << 20;
 
     static void TrackGameStarted(std::optional<std::string> levelNumber,
                                  std::optional<EventProperties> eventProperties);
@@ -61,8 +64,12 @@ public:
     /// events stay in memory only.
     static void UseEventsFile(std::filesystem::path file);
 
+    /// Bytes the events file may reach before it is rotated. [Limits: a
+    /// limit below one line rotates at every event]
+    static void SetEventsFileLimit(std::uintmax_t bytes);
+
     /// Back to the start of a run: no events, numbering from 1, the default
-    /// capacity and no events file.
+    /// capacity and file limit, and no events file.
     static void Reset();
 
 private:

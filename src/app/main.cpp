@@ -20,6 +20,7 @@
 #include <string>
 #include <utility>
 
+#include "analytics/AnalyticsManager.h"
 #include "economy/GameManager.h"
 #include "engine/Log.h"
 #include "engine/SqlitePrefs.h"
@@ -272,7 +273,10 @@ int Run(const Options& options, const char* argv0) {
     int exitCode = 0;
     {
         engine::Scene scene(options.seed);
-        shopfloor::shop::BuildShopScene(scene, *layout);
+        // The run's analytics events and the kit's settings live beside the save.
+        const std::filesystem::path dataFolder = saveFile->parent_path();
+        shopfloor::AnalyticsManager::UseEventsFile(dataFolder / "analytics.jsonl");
+        shopfloor::shop::BuildShopScene(scene, *layout, dataFolder);
         // The interface follows the screen from the first frame on.
         scene.screenSize = glm::vec2(options.width, options.height);
         shopfloor::GameManager::instance->debugKeys = options.debug;

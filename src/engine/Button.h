@@ -12,11 +12,19 @@ class Button : public Component {
 public:
     Button() : Component(DataOnly{}) {}
     std::function<void()> onClick;
+    /// Runs instead of a click when the button is held for `kLongPressSeconds`; none: held
+    /// presses click like short ones.
+    std::function<void()> onLongPress;
+    static constexpr float kLongPressSeconds = 0.6f;
     glm::vec2 size{120, 60};
 
     void Click() const {
         if (onClick && isActiveAndEnabled())
             onClick();
+    }
+    void LongPress() const {
+        if (onLongPress && isActiveAndEnabled())
+            onLongPress();
     }
 };
 

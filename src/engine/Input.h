@@ -10,7 +10,7 @@
 
 namespace engine {
 
-enum class KeyCode { W, A, S, D, Up, Down, Left, Right, Space, Escape, Return };
+enum class KeyCode { W, A, S, D, Up, Down, Left, Right, Space, Escape, Return, F1 };
 
 /// The scene's input for the current frame. A platform (or a test) queues key
 /// presses and joystick events; the scene hands them out at the frame's

@@ -40,6 +40,8 @@ std::optional<engine::KeyCode> KeyFor(SDL_Keycode key) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return engine::KeyCode::Return;
+        case SDLK_F1:
+            return engine::KeyCode::F1;
         default:
             return std::nullopt;
     }
@@ -117,6 +119,7 @@ void DesktopInput::HandleMouse(const SDL_Event& event, engine::Scene& scene) {
         return;
     const glm::vec2 point = WindowToScreen(event.button.x, event.button.y, scene);
     if (event.type == SDL_MOUSEBUTTONDOWN) {
+        pressedAt_ = event.button.timestamp;
         PointerDown(Pointer::Mouse, point, scene);
     } else {
         PointerUp(Pointer::Mouse, point, scene);
@@ -130,6 +133,7 @@ void DesktopInput::HandleFinger(const SDL_TouchFingerEvent& finger, engine::Scen
         if (pointer_ != Pointer::None)
             return;
         finger_ = finger.fingerId;
+        pressedAt_ = finger.timestamp;
         PointerDown(Pointer::Finger, point, scene);
     } else if (finger.fingerId == finger_) {
         if (finger.type == SDL_FINGERMOTION) {
@@ -189,6 +193,7 @@ void DesktopInput::PointerDown(Pointer pointer, glm::vec2 point, engine::Scene& 
         return;
     pointer_ = pointer;
     pressedButton_ = ButtonAt(scene, point);
+    longPressed_ = false;
     // A press on a panel or a button belongs to the interface, never to the stick.
     if (!pressedButton_ && !InterfaceAt(scene, point))
         stick_.Press(point, engine::CanvasScaler::ScaleFor(scene.screenSize));
@@ -203,14 +208,27 @@ void DesktopInput::PointerUp(Pointer pointer, glm::vec2 point, engine::Scene& sc
     if (pointer != pointer_)
         return;
     engine::Button* pressed = pressedButton_.get();
+    const bool longPressed = longPressed_;
     ReleaseAll();
-    if (pressed && ButtonAt(scene, point) == pressed)
+    if (pressed && !longPressed && ButtonAt(scene, point) == pressed)
         pressed->Click();
+}
+
+void DesktopInput::CheckLongPress(Uint32 now) {
+    engine::Button* pressed = pressedButton_.get();
+    if (!pressed || !pressed->onLongPress || longPressed_)
+        return;
+    const auto heldMs = static_cast<float>(now - pressedAt_);
+    if (heldMs >= engine::Button::kLongPressSeconds * 1000) {
+        longPressed_ = true;
+        pressed->LongPress();
+    }
 }
 
 void DesktopInput::ReleaseAll() {
     pointer_ = Pointer::None;
     pressedButton_ = nullptr;
+    longPressed_ = false;
     stick_.Release();
     arrowLeft_ = arrowRight_ = arrowUp_ = arrowDown_ = false;
 }
@@ -233,6 +251,7 @@ glm::vec2 DesktopInput::GamepadDeflection(int axisX, int axisY) {
 }
 
 void DesktopInput::QueueJoystick(engine::Scene& scene) {
+    CheckLongPress(SDL_GetTicks());
     glm::vec2 deflection = stick_.deflection();
     if (glm::length(deflection) <= kRestLength)
         deflection = ArrowDeflection();

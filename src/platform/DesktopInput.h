@@ -15,8 +15,9 @@ namespace platform {
 /// Turns desktop input into the scene's input: keys become key-downs; the
 /// floating on-screen stick (mouse or one finger), the arrow keys (and WASD)
 /// and the first gamepad's left stick feed the one joystick deflection; a
-/// press on an interface button clicks it when released over the same button,
-/// and a press on any other interface image (a panel) starts nothing.
+/// press on an interface button clicks it when released over the same button
+/// (or, held long on a button that has a long press, runs that instead), and
+/// a press on any other interface image (a panel) starts nothing.
 class DesktopInput {
 public:
     /// Radial dead zone of the gamepad stick, as a fraction of its travel.
@@ -34,7 +35,8 @@ public:
     void HandleEvent(const SDL_Event& event, engine::Scene& scene);
     /// Queues this frame's joystick event: a move while a source is deflected
     /// (the on-screen stick first, then the arrows, then the gamepad), and one
-    /// stop when the deflection returns to rest.
+    /// stop when the deflection returns to rest. A button held long enough
+    /// gets its long press now.
     void QueueJoystick(engine::Scene& scene);
 
     const FloatingJoystick& stick() const { return stick_; }
@@ -55,6 +57,8 @@ private:
     void PointerUp(Pointer pointer, glm::vec2 point, engine::Scene& scene);
     void HandleKey(const SDL_KeyboardEvent& key, engine::Scene& scene);
     void ReleaseAll();
+    /// Runs the pressed button's long press once it has been held long enough by `now` (SDL ticks).
+    void CheckLongPress(Uint32 now);
     glm::vec2 ArrowDeflection() const;
     void OpenFirstPad();
 
@@ -67,6 +71,9 @@ private:
     SDL_GameController* pad_ = nullptr;
     bool padSubsystem_ = false;
     bool moving_ = false;
+    // When the present press began, in SDL ticks, and whether it has turned into a long press.
+    Uint32 pressedAt_ = 0;
+    bool longPressed_ = false;
 };
 
 }  // namespace platform

@@ -17,6 +17,8 @@ constexpr engine::Color kOptionsFace{0.98f, 0.96f, 0.9f, 0.95f};
 constexpr engine::Color kSwitchFace{0.99f, 0.8f, 0.25f, 1};
 constexpr engine::Color kTipText{0.15f, 0.18f, 0.25f, 1};
 constexpr engine::Color kBannerText{1.0f, 0.93f, 0.45f, 1};
+constexpr engine::Color kInfoLabel{0.4f, 0.43f, 0.5f, 1};
+constexpr engine::Color kInfoTitle{0.12f, 0.35f, 0.7f, 1};
 constexpr glm::vec2 kTopLeft{0, 1};
 constexpr glm::vec2 kTopCentre{0.5f, 1};
 constexpr glm::vec2 kBottomCentre{0.5f, 0};
@@ -142,6 +144,93 @@ LearnManager& BuildTutorialGuide(engine::Scene& scene, engine::Transform& uiRoot
         learn.a2 = BuildArrow(scene, "Arrow2", kArrow);
         learn.a2->SetActive(false);
         built = &learn;
+    });
+    return *built;
+}
+
+InfoScreen& BuildInfoScreen(engine::Scene& scene, engine::Transform& uiRoot,
+                            std::shared_ptr<const PellSettings> settings, PellAppInfo app) {
+    InfoScreen* built = nullptr;
+    scene.Build([&] {
+        const glm::vec2 centre = scene.screenSize / 2.0f;
+        engine::GameObject& panel = Child(uiRoot.gameObject(), "InfoScreen", {centre, 0});
+        engine::ScreenAnchor::Keep(panel, {0.5f, 0.5f});
+        const glm::vec2 size{680, 600};
+        AddImage(panel, "panel", kOptionsFace, size);
+        auto& screen = panel.AddComponent<PellDebugUIScreenInfo>();
+        screen.settings = std::move(settings);
+        screen.appInfo = std::move(app);
+
+        float y = size.y / 2 - 34;
+        auto text = [&](float x, const char* content, float fontSize, engine::Color color) {
+            engine::Text& label =
+                AddLabel(Child(panel, "Row", {x, y, 0}), content, fontSize, color);
+            label.alignment = engine::TextAnchor::MiddleLeft;
+            return engine::Ref<engine::Text>(label);
+        };
+        text(-size.x / 2 + 24, "App information (tap to close)", 28, kTipText);
+        y -= 44;
+        struct Row {
+            const char* label;
+            engine::Ref<engine::Text>* value;
+        };
+        // A row without a label is a title the screen fills; a label the
+        // screen fills itself (the identifier's) is given as its value's title.
+        const Row rows[] = {
+            {"Name", &screen.appName},
+            {"Identifier", &screen.appBundleID},
+            {"Version", &screen.appVersion},
+            {nullptr, &screen.gaTitle},
+            {"iOS key", &screen.gaIosGameKey},
+            {"iOS secret", &screen.gaIosSecretKey},
+            {"Android key", &screen.gaAndroidGameKey},
+            {"Android secret", &screen.gaAndroidSecretKey},
+            {nullptr, &screen.fbTitle},
+            {"App ID", &screen.fbAppID},
+            {nullptr, &screen.adjustTitle},
+            {"iOS token", &screen.adjustIosToken},
+            {"Android token", &screen.adjustAndroidToken},
+            {nullptr, &screen.appflyerTitle},
+            {"Dev key", &screen.appflyerDevKey},
+            {"iOS app ID", &screen.appflyerIosAppId},
+            {nullptr, &screen.idfaTitle},
+            {nullptr, &screen.idfaStatusTitle},
+            {nullptr, &screen.idfaIDTitle},
+        };
+        for (const Row& row : rows) {
+            if (row.label)
+                text(-size.x / 2 + 40, row.label, 22, kInfoLabel);
+            *row.value = text(row.label ? -size.x / 2 + 230 : -size.x / 2 + 24, "", 22,
+                              row.label ? kTipText : kInfoTitle);
+            y -= 27;
+        }
+        // The identifier's answers stand beside the titles the screen gives them.
+        y += 2 * 27;
+        screen.idfaStatus = text(-size.x / 2 + 230, "", 22, kTipText);
+        y -= 27;
+        screen.idfaID = text(-size.x / 2 + 230, "", 22, kTipText);
+        screen.adjustTitle->text = "Adjust";
+        screen.adjustIosToken->text = screen.adjustAndroidToken->text = "-";
+
+        // The switch stays active while the screen is closed, to hear F1.
+        auto& info = Child(uiRoot.gameObject(), "InfoSwitch", {0, 0, 0}).AddComponent<InfoScreen>();
+        info.panel = panel;
+        info.screen = screen;
+        const engine::Ref<InfoScreen> toggle(info);
+        auto& close = panel.AddComponent<engine::Button>();
+        close.size = size;
+        close.onClick = [toggle] {
+            if (toggle)
+                toggle->Toggle();
+        };
+        for (std::size_t i = 0; i < uiRoot.childCount(); ++i) {
+            engine::GameObject& child = uiRoot.GetChild(i)->gameObject();
+            if (child.name == "OptionsButton") {
+                child.GetComponent<engine::Button>()->onLongPress = close.onClick;
+            }
+        }
+        panel.SetActive(false);
+        built = &info;
     });
     return *built;
 }

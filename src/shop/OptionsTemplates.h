@@ -1,8 +1,13 @@
 #pragma once
+#include <memory>
+
+#include "analytics/PellAppInfo.h"
+#include "analytics/PellSettings.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "presentation/LearnManager.h"
 #include "presentation/OptionManager.h"
+#include "shop/InfoScreen.h"
 
 namespace shopfloor::shop {
 
@@ -18,5 +23,12 @@ OptionManager& BuildOptionsPanel(engine::Scene& scene, engine::Transform& uiRoot
 /// screen, two badges for the stages reached, and two arrows. Returns the
 /// guide wired to them; the first `UpdateLeadPart` chooses what shows.
 LearnManager& BuildTutorialGuide(engine::Scene& scene, engine::Transform& uiRoot);
+
+/// The information screen under `uiRoot`, closed: the app's identity from
+/// `app`, the analytics keys from `settings` (secrets masked) and the
+/// advertising-identifier state, one row each, centred on the screen. Opens
+/// with F1 or a long press on the options button under `uiRoot`, if any.
+InfoScreen& BuildInfoScreen(engine::Scene& scene, engine::Transform& uiRoot,
+                            std::shared_ptr<const PellSettings> settings, PellAppInfo app);
 
 }  // namespace shopfloor::shop

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <memory>
+
+#include "analytics/PellStartup.h"
 #include "economy/GameManager.h"
 #include "economy/SaveManager.h"
 #include "engine/Animator.h"
@@ -34,6 +37,7 @@
 #include "shop/HandStackLook.h"
 #include "shop/OptionsTemplates.h"
 #include "shop/Shapes.h"
+#include "shop/ShopAnalytics.h"
 #include "shop/ShopLayout.h"
 #include "shop/ShopSurroundings.h"
 #include "shop/ShopTemplates.h"
@@ -291,13 +295,36 @@ void BuildFixtures(engine::Scene& scene, const ShopLayout& layout) {
     }
 }
 
+/// The kit's settings from the data folder, or empty ones when it holds none.
+std::shared_ptr<const PellSettings> LoadSettings(const std::filesystem::path& dataFolder) {
+    if (dataFolder.empty())
+        return std::make_shared<PellSettings>();
+    const std::filesystem::path file = PellSettings::ResourceFile(dataFolder);
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+        return std::make_shared<PellSettings>();
+    return std::make_shared<PellSettings>(PellSettings::Load(file));
+}
+
+PellAppInfo AppInfo() {
+    PellAppInfo app;
+    app.productName = "Shopfloor";
+    app.identifier = "org.shopfloor.game";
+    app.version = SHOPFLOOR_VERSION;
+    // A desktop build carries no analytics, social or attribution SDK of its own.
+    app.analyticsSdkVersion = "none (events file)";
+    app.socialSdkVersion = "none";
+    return app;
+}
+
 }  // namespace
 
 void BuildShopScene(engine::Scene& scene) {
     BuildShopScene(scene, ShippedLayout());
 }
 
-void BuildShopScene(engine::Scene& scene, const ShopLayout& layout) {
+void BuildShopScene(engine::Scene& scene, const ShopLayout& layout,
+                    const std::filesystem::path& dataFolder) {
     scene.resources.Register("FlyCash", FlyCashIcon());
     RegisterCustomerTemplates(scene.resources);
     std::vector<WareHouse*> piles;
@@ -322,6 +349,10 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout) {
         zoneCanvas.blocksRaycasts = false;
         zoneLayer.AddComponent<engine::CanvasScaler>();
         BuildOptionsPanel(scene, *ui.root);
+        BuildInfoScreen(scene, *ui.root, LoadSettings(dataFolder), AppInfo());
+        engine::GameObject& analytics = scene.CreateObject("Analytics");
+        analytics.AddComponent<PellStartup>();
+        analytics.AddComponent<ShopAnalytics>();
         guide = &BuildTutorialGuide(scene, *ui.root);
         auto& progress = guide->gameObject().AddComponent<TutorialProgress>();
         engine::GameObject& staffPanel = BuildStaffPanel(scene, ui);

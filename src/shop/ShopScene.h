@@ -1,4 +1,6 @@
 #pragma once
+#include <filesystem>
+
 #include "engine/Scene.h"
 #include "shop/ShopLayout.h"
 
@@ -10,7 +12,10 @@ namespace shopfloor::shop {
 /// unlock zones that sell the desks (and further registers). The components
 /// restore the saved game from the current preference store as they are
 /// created, and each stock pile, zone and desk gets its own save string.
-void BuildShopScene(engine::Scene& scene, const ShopLayout& layout);
+/// The analytics kit's settings are read from `dataFolder`
+/// (Pell/Settings.json) when the file is there; an empty folder reads none.
+void BuildShopScene(engine::Scene& scene, const ShopLayout& layout,
+                    const std::filesystem::path& dataFolder = {});
 /// The shop on the shipped layout.
 void BuildShopScene(engine::Scene& scene);
 

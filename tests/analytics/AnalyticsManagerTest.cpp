@@ -125,3 +125,31 @@ TEST_F(AnalyticsManagerTest, UnwritableFileIsReportedOnceAndEventsStayInMemory) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnalyticsManagerTest, AFullEventsFileIsRotatedSoBothStayBounded) {
+    constexpr std::uintmax_t kLimit = 400;
+    AnalyticsManager::SetEventsFileLimit(kLimit);
+    AnalyticsManager::UseEventsFile(file);
+    for (int level = 1; level <= 40; ++level)
+        AnalyticsManager::TrackGameStarted(std::to_string(level), std::nullopt);
+
+    std::filesystem::path older = file;
+    older += ".1";
+    ASSERT_TRUE(std::filesystem::exists(older));
+    EXPECT_LE(std::filesystem::file_size(file), kLimit);
+    EXPECT_LE(std::filesystem::file_size(older), kLimit);
+    // The newest events are in the file, in order, right after the older file's.
+    const auto lines = FileLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["level"], "40");
+    std::ifstream in(older);
+    std::string last;
+    for (std::string line; std::getline(in, line);)
+        last = line;
+    EXPECT_EQ(nlohmann::json::parse(last)["seq"].get<int>() + 1, lines.front()["seq"].get<int>());
+    EXPECT_TRUE(log.lines().empty());
+}
+
+}  // namespace

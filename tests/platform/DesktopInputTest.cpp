@@ -32,9 +32,10 @@ protected:
 
     // Window points have their origin top-left; with a pixel scale of 1 a
     // point (x, y) is the screen pixel (x, 600 - y).
-    void Mouse(Uint32 type, int x, int y) {
+    void Mouse(Uint32 type, int x, int y, Uint32 timestamp = 0) {
         SDL_Event event{};
         event.type = type;
+        event.common.timestamp = timestamp;
         if (type == SDL_MOUSEMOTION) {
             event.motion.x = x;
             event.motion.y = y;
@@ -211,6 +212,27 @@ TEST_F(DesktopInputTest, ArrowKeysDeflectWhileHeldDiagonalsAtFullLength) {
     Frame();
     EXPECT_EQ(probe->moves.size(), 2u);
     EXPECT_EQ(probe->stops, 1);
+}
+
+TEST_F(DesktopInputTest, AButtonHeldLongRunsItsLongPressInsteadOfAClick) {
+    int clicks = 0;
+    int longPresses = 0;
+    engine::Button& button = AddButton({400, 500}, {120, 60}, clicks);
+    button.onLongPress = [&longPresses] { ++longPresses; };
+
+    // Pressed a second ago: the long press runs while it is still held.
+    Mouse(SDL_MOUSEBUTTONDOWN, 400, 100, SDL_GetTicks() - 1000);
+    Frame();
+    Frame();
+    EXPECT_EQ(longPresses, 1);
+    Mouse(SDL_MOUSEBUTTONUP, 400, 100);
+    EXPECT_EQ(clicks, 0);
+
+    Mouse(SDL_MOUSEBUTTONDOWN, 400, 100, SDL_GetTicks());
+    Frame();
+    Mouse(SDL_MOUSEBUTTONUP, 400, 100);
+    EXPECT_EQ(longPresses, 1);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(DesktopInputTest, APressOnAPanelDoesNotMoveTheFigure) {

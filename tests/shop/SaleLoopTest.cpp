@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include <glm/geometric.hpp>
 
 #include "SceneFixture.h"
+#include "analytics/AnalyticsManager.h"
 #include "economy/GameManager.h"
 #include "economy/SaveManager.h"
 #include "engine/Text.h"
@@ -285,9 +291,9 @@ TEST_F(SaleLoopTest, PlaceIsSavedEverySecondAndRestored) {
 }
 
 /// A new game, played through the tutorial's goals one after another.
-class TutorialGuideTest : public ShopPlay {
+class NewShopTest : public ShopPlay {
 protected:
-    TutorialGuideTest() {
+    NewShopTest() {
         Open();
         guide = scene.FindObjectOfType<LearnManager>();
         progress = guide->GetComponent<shop::TutorialProgress>();
@@ -324,7 +330,38 @@ protected:
     shop::TutorialProgress* progress = nullptr;
 };
 
-TEST_F(TutorialGuideTest, TipsAndArrowFollowWhatThePlayerCanDoNext) {
+TEST_F(NewShopTest, ADeskBoughtAndAStaffHireAreWrittenToTheEventsFile) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "shopfloor-shop-events" / "analytics.jsonl";
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::remove(file);
+    AnalyticsManager::Reset();
+    AnalyticsManager::UseEventsFile(file);
+    StepFrames(1);
+
+    ASSERT_TRUE(BuyDesk(DeviceKind::iphone)) << Where();
+    SaveManager::instance->UpdateMoney(1000);
+    SaveManager::instance->HR_点击雇佣();
+    StepFrames(1);
+    AnalyticsManager::Reset();
+
+    std::vector<nlohmann::json> custom;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json event = nlohmann::json::parse(line);
+        if (event["event"] == "custom" && event["name"] != "tutorial_step")
+            custom.push_back(event);
+    }
+    std::filesystem::remove_all(file.parent_path());
+    ASSERT_EQ(custom.size(), 2u);
+    EXPECT_EQ(custom[0]["name"], "desk_bought");
+    EXPECT_EQ(custom[0]["properties"]["desk"], "iphone");
+    EXPECT_EQ(custom[0]["properties"]["desks"], 1);
+    EXPECT_EQ(custom[1]["name"], "staff_hired");
+    EXPECT_EQ(custom[1]["properties"]["staff"], 1);
+}
+
+TEST_F(NewShopTest, TipsAndArrowFollowWhatThePlayerCanDoNext) {
     EXPECT_EQ(Goal(), shop::TutorialGoal::BuyFirstDesk);
     EXPECT_EQ(Tip(guide->t1), "Stand on the $100 zone to buy your first desk");
     EXPECT_TRUE(guide->a1->activeSelf());
