@@ -142,15 +142,16 @@ void NavAgent::Update() {
         return;
     }
 
-    if (StuckCheckFailed(pos, dt)) {
-        // Others standing at the very end of the path (a walker already at
-        // the exit, a figure on the spot) can keep the walker off it for
-        // good: stuck within its own radius of the end, it is there.
+    if (CheckDue(dt)) {
+        // Others standing at or around the very end of the path (walkers
+        // crowding the exit, a figure on the spot) can keep the walker off it
+        // for good, and a crowd jostles it enough that it never looks stuck:
+        // within its own radius of the end, the walk is over, moving or not.
         if (remaining <= controller_->radius) {
             Arrive();
             return;
         }
-        if (widenWhenStuck)
+        if (MovedLittle(pos) && widenWhenStuck)
             curstopSpeed += 0.4f;
     }
 
@@ -164,11 +165,15 @@ void NavAgent::Update() {
     transform().SetPosition(pos);
 }
 
-bool NavAgent::StuckCheckFailed(const glm::vec3& pos, float dt) {
+bool NavAgent::CheckDue(float dt) {
     keeptime += dt;
     if (keeptime <= 1)
         return false;
     keeptime = 0;
+    return true;
+}
+
+bool NavAgent::MovedLittle(const glm::vec3& pos) {
     if (glm::distance(pos, lastcheckpos) <= 0.3f)
         return true;
     lastcheckpos = pos;

@@ -19,8 +19,9 @@ namespace shopfloor {
 /// toward the look point and reports the arrival through `onArrived`. What an
 /// arrival means is the walker's business, not the agent's. A walker that
 /// others block counts as arrived after a few seconds, unless it has switched
-/// `widenWhenStuck` off; one blocked within its radius of the end of its path
-/// counts as arrived at the next check, whatever the switch.
+/// `widenWhenStuck` off; one within its radius of the end of its path counts
+/// as arrived at the next once-a-second check, moving or not, whatever the
+/// switch.
 class NavAgent : public engine::Component {
 public:
     /// Base interval of the periodic path refresh, seconds.
@@ -73,8 +74,10 @@ private:
     void OnPathComplete(const nav::PathAnswer& answer);
     /// Skips the path points passed while the search ran.
     void SkipPassedPoints(const glm::vec3& start);
-    /// Once a second: true when the walker moved 0.3 or less since the last check.
-    bool StuckCheckFailed(const glm::vec3& pos, float dt);
+    /// True once a second: time for the arrival and stuck checks.
+    bool CheckDue(float dt);
+    /// True when the walker moved 0.3 or less since the last check that found it moving.
+    bool MovedLittle(const glm::vec3& pos);
     void Arrive();
     void TurnToward(const glm::vec3& delta, float dt);
     void StickToGround(glm::vec3& pos);

@@ -132,7 +132,8 @@ TEST_F(NavAgentTest, TargetBesideAWallAnEdgeOrBetweenObstaclesIsReachedInTheTime
             << "stopped " << Level(agent.transform().position(), c.target) << " from the target";
         const auto reachable = scene.System<nav::NavMeshSystem>().NearestPoint(c.target);
         ASSERT_TRUE(reachable);
-        EXPECT_LT(Level(agent.transform().position(), *reachable), 0.1f);
+        // The once-a-second check ends a walk within the agent's radius of its end.
+        EXPECT_LT(Level(agent.transform().position(), *reachable), 0.4f);
         EXPECT_LT(Level(agent.transform().position(), c.target), 0.4f);
         EXPECT_EQ(arrivals, 1);
         scene.Destroy(agent.gameObject());
@@ -271,6 +272,55 @@ TEST_F(NavAgentTest, LeaversMeetingAtTheExitAreAllRemoved) {
         },
         8));
     EXPECT_TRUE(spawner->custumerAIs.empty());
+}
+
+TEST_F(NavAgentTest, CrowdOfLeaversSentToOneSpotBesideAnEdgeOrAWallAllArriveWithinSeconds) {
+    // As at a busy exit: walkers that never widen their threshold, sent
+    // together to one spot the avoidance keeps them off, jostle one another
+    // there and must not wait for a stuck check that the jostling defeats.
+    // Each leaves the floor as it arrives, as a leaver does.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<glm::vec3, glm::vec3>> boxes;  // centre, size
+        glm::vec3 target;
+        glm::vec3 towardStart;
+    };
+    const Case cases[] = {
+        {"the floor's edge", {}, {2, 0, -19.5f}, {0, 0, 1}},
+        {"a wall", {{{0, 1.5f, 6}, {8, 3, 0.4f}}}, {0, 0, 5.5f}, {0, 0, -1}},
+    };
+    constexpr int kCrowd = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<engine::GameObject*> placed;
+        for (const auto& [centre, size] : c.boxes) {
+            engine::GameObject& box = scene.CreateObject("Obstacle");
+            box.transform().SetPosition(centre);
+            box.AddComponent<nav::NavObstacle>().size = size;
+            placed.push_back(&box);
+        }
+        StepFrames(2);
+        int arrivals = 0;
+        for (int n = 0; n < kCrowd; ++n) {
+            const glm::vec3 from = c.target +
+                                   c.towardStart * (2.0f + 0.9f * static_cast<float>(n / 5)) +
+                                   glm::vec3(0.9f * static_cast<float>(n % 5 - 2), 0, 0);
+            NavAgent& agent = Walker(from);
+            agent.widenWhenStuck = false;
+            agent.onArrived = [&, object = &agent.gameObject()] {
+                ++arrivals;
+                scene.Destroy(*object);
+            };
+            agent.SetTarget(c.target, c.target + c.towardStart);
+        }
+        EXPECT_TRUE(StepUntil([&] { return arrivals == kCrowd; }, 10))
+            << arrivals << " of " << kCrowd << " arrived";
+        for (engine::GameObject* object : scene.FindObjectsWithTag("Customer"))
+            scene.Destroy(*object);
+        for (engine::GameObject* box : placed)
+            scene.Destroy(*box);
+        StepFrames(2);
+    }
 }
 
 TEST_F(NavAgentTest, LeavingCustomerNeverWidensItsThreshold) {
