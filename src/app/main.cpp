@@ -24,6 +24,7 @@
 #include "economy/GameManager.h"
 #include "engine/Log.h"
 #include "engine/SqlitePrefs.h"
+#include "engine/Time.h"
 #include "platform/DesktopVibrationBridge.h"
 #include "platform/WindowedRun.h"
 #include "presentation/MultiHaptic.h"
@@ -215,7 +216,7 @@ bool Finished(const engine::Scene& scene, const Options& options) {
     if (options.frames)
         return scene.time.frameCount >= *options.frames;
     if (options.seconds)
-        return scene.time.timeExact + 1e-9 >= *options.seconds;
+        return scene.time.timeExact + engine::kTimeSlack >= *options.seconds;
     return false;
 }
 

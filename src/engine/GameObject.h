@@ -1,10 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "engine/Assert.h"
 #include "engine/Component.h"
 #include "engine/Transform.h"
 
@@ -78,7 +80,10 @@ public:
     }
 
     std::size_t componentCount() const { return components_.size(); }
-    Component& component(std::size_t index) const { return *components_[index]; }
+    Component& component(std::size_t index) const {
+        SHOPFLOOR_ASSERT(index < components_.size(), "component index out of range");
+        return *components_[index];
+    }
 
 private:
     friend class Scene;

@@ -1,7 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
+#include "engine/Assert.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -29,8 +31,9 @@ public:
         // Handles are only ever made from a T, so the slot still holds one.
         return static_cast<T*>(handles::Resolve(index_, generation_));
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    /// The target, which must be present: test the handle first.
+    T* operator->() const { return Present(); }
+    T& operator*() const { return *Present(); }
     explicit operator bool() const { return get() != nullptr; }
 
     /// A handle of a derived type, null when the target is not one.
@@ -43,6 +46,12 @@ public:
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
 private:
+    T* Present() const {
+        T* target = get();
+        SHOPFLOOR_ASSERT(target != nullptr, "used a Ref whose target is absent");
+        return target;
+    }
+
     std::uint32_t index_ = 0;
     std::uint32_t generation_ = 0;
 };

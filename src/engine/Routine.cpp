@@ -1,21 +1,13 @@
 #include "engine/Routine.h"
 
-#include <exception>
-
-#include "engine/Log.h"
+#include "engine/Guarded.h"
 #include "engine/Time.h"
 
 namespace engine {
 
 void Routine::promise_type::unhandled_exception() {
     // No exception crosses the frame loop: the routine just ends.
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log::Error("ROUTINE: ended by an exception: {}", e.what());
-    } catch (...) {
-        Log::Error("ROUTINE: ended by an unknown exception");
-    }
+    LogCurrentFailure("ROUTINE: a routine");
 }
 
 Routine& Routine::operator=(Routine&& other) noexcept {

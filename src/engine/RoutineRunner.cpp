@@ -6,11 +6,6 @@
 #include "engine/Time.h"
 
 namespace engine {
-namespace {
-// Game time is summed frame by frame; a wait of 0.2 s must not miss its
-// frame because the sum came out a hair short.
-constexpr double kTimeSlack = 1e-6;
-}  // namespace
 
 RoutineRunner::~RoutineRunner() {
     for (Entry& entry : entries_)

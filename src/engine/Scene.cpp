@@ -1,24 +1,17 @@
 #include "engine/Scene.h"
 
 #include <algorithm>
-#include <exception>
 
+#include "engine/Guarded.h"
 #include "engine/Log.h"
 
 namespace engine {
 namespace {
 
-constexpr double kTimeSlack = 1e-6;
-
-// No exception crosses the frame loop: a failing hook is reported and the
-// frame goes on with the next component.
+// A failing hook is reported and the frame goes on with the next component.
 template <class Call>
-void Guarded(Component& component, const char* hook, Call call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        Log::Error("{}: {} failed: {}", component.gameObject().name, hook, e.what());
-    }
+void GuardedHook(Component& component, const char* hook, Call call) {
+    Guarded([&] { return component.gameObject().name + ": " + hook; }, call);
 }
 
 void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
@@ -113,7 +106,7 @@ void Scene::Register(Component& component) {
 
 void Scene::RunAwake(Component& component) {
     component.awoken_ = true;
-    Guarded(component, "Awake", [&] { component.Awake(); });
+    GuardedHook(component, "Awake", [&] { component.Awake(); });
     NotifyEnabled(component);
 }
 
@@ -125,9 +118,9 @@ void Scene::NotifyEnabled(Component& component) {
         return;
     component.enableNotified_ = active;
     if (active) {
-        Guarded(component, "OnEnable", [&] { component.OnEnable(); });
+        GuardedHook(component, "OnEnable", [&] { component.OnEnable(); });
     } else {
-        Guarded(component, "OnDisable", [&] { component.OnDisable(); });
+        GuardedHook(component, "OnDisable", [&] { component.OnDisable(); });
     }
 }
 
@@ -162,10 +155,10 @@ void Scene::RetireSubtree(GameObject& root) {
     for (Component* component : retired) {
         if (component->enableNotified_) {
             component->enableNotified_ = false;
-            Guarded(*component, "OnDisable", [&] { component->OnDisable(); });
+            GuardedHook(*component, "OnDisable", [&] { component->OnDisable(); });
         }
         if (component->awoken_)
-            Guarded(*component, "OnDestroy", [&] { component->OnDestroy(); });
+            GuardedHook(*component, "OnDestroy", [&] { component->OnDestroy(); });
     }
     anyDestroyed_ = true;
 }
@@ -248,13 +241,13 @@ void Scene::Tick(float dt) {
     RunFixedSteps();
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->BeforeUpdate();
-    ForEachRunning([](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
+    ForEachRunning([](Component& c) { GuardedHook(c, "Update", [&] { c.Update(); }); });
     RunDelayedDestroys();
     scheduler_.RunDue();
     routines_.ResumeDue();
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->AfterRoutines(time.deltaTime);
-    ForEachRunning([](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+    ForEachRunning([](Component& c) { GuardedHook(c, "LateUpdate", [&] { c.LateUpdate(); }); });
     FreeDestroyed();
 }
 
@@ -269,7 +262,7 @@ void Scene::RunStarts() {
             continue;
         }
         component->started_ = true;
-        Guarded(*component, "Start", [&] { component->Start(); });
+        GuardedHook(*component, "Start", [&] { component->Start(); });
     }
     pendingStart_.swap(stillPending_);
     stillPending_.clear();
@@ -281,7 +274,8 @@ void Scene::RunFixedSteps() {
     while (fixedAccumulator_ + kTimeSlack >= time.fixedDeltaTime) {
         fixedAccumulator_ -= time.fixedDeltaTime;
         time.deltaTime = time.fixedDeltaTime;
-        ForEachRunning([](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+        ForEachRunning(
+            [](Component& c) { GuardedHook(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
         for (std::size_t i = 0; i < systems_.size(); ++i) {
             systems_[i]->FixedStep(time.fixedDeltaTime);
         }

@@ -1,15 +1,11 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
-#include <exception>
 
-#include "engine/Log.h"
+#include "engine/Guarded.h"
 #include "engine/Time.h"
 
 namespace engine {
-namespace {
-constexpr double kTimeSlack = 1e-6;
-}
 
 void Scheduler::Add(Component& owner, std::string name, double due, bool repeats, double every,
                     std::function<void()> call) {
@@ -65,12 +61,8 @@ void Scheduler::RunDue() {
         } else {
             calls_[index].cancelled = true;
         }
-        try {
-            call();
-        } catch (const std::exception& e) {
-            // No exception crosses the frame loop; a repeating call stays scheduled.
-            Log::Error("SCHEDULER: \"{}\" failed: {}", calls_[index].name, e.what());
-        }
+        // A repeating call that failed stays scheduled.
+        Guarded([&] { return "SCHEDULER: \"" + calls_[index].name + "\""; }, call);
         if (calls_[index].repeats)
             calls_[index].call = std::move(call);
     }

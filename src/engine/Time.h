@@ -2,6 +2,10 @@
 
 namespace engine {
 
+/// Game time is summed in float frame steps: a due time this close counts as
+/// reached, so a wait of 0.2 s does not miss its frame by a hair.
+inline constexpr double kTimeSlack = 1e-6;
+
 /// The clock of a scene, read by components during a frame.
 struct Time {
     /// Seconds of game time this frame (inside a fixed step: the step's length).

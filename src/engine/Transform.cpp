@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/Assert.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/MathUtil.h"
@@ -12,8 +13,15 @@
 namespace engine {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this)))
+    if (parent == parent_)
         return;
+    const bool cycle = parent && (parent == this || parent->IsChildOf(*this));
+    SHOPFLOOR_ASSERT(!cycle, "a transform cannot move under itself or under its own child");
+    if (cycle) {
+        Log::Error("TRANSFORM: {}: cannot move under itself or its own child {}", gameObject().name,
+                   parent->gameObject().name);
+        return;
+    }
     // A destroyed object is freed at the end of the frame; no live one may point at it.
     if (gameObject().destroyed()) {
         Log::Warning("TRANSFORM: {}: destroyed, cannot change parent", gameObject().name);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <iterator>
 #include <numbers>
 #include <utility>
@@ -11,26 +10,20 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/GameObject.h"
+#include "engine/Guarded.h"
 #include "engine/Log.h"
 #include "engine/MathUtil.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
 
 namespace engine {
 namespace {
 
-// Frame times add up in float steps; an end this close counts as reached.
-constexpr float kTimeSlack = 1e-6f;
-
 // No exception from a callback crosses the frame loop.
 template <class Call, class... Args>
-void Guarded(const Call& call, Args&&... args) {
-    if (!call)
-        return;
-    try {
-        call(std::forward<Args>(args)...);
-    } catch (const std::exception& e) {
-        Log::Error("TWEEN: a callback failed: {}", e.what());
-    }
+void GuardedCallback(const Call& call, Args&&... args) {
+    if (call)
+        Guarded("TWEEN: a callback", [&] { call(std::forward<Args>(args)...); });
 }
 
 float CheckedDuration(float seconds) {
@@ -66,7 +59,7 @@ private:
         // The step's own callback may have destroyed the target or killed the tween.
         if (killed_ || !ResolveTarget())
             return;
-        Guarded(onUpdate_);
+        GuardedCallback(onUpdate_);
         if (ends && !killed_)
             Finish(system);
     }
@@ -83,7 +76,7 @@ public:
 private:
     void Capture(GameObject&) override {}
     void Apply(GameObject&, float progress) override {
-        Guarded(onValue_, glm::mix(from_, to_, progress));
+        GuardedCallback(onValue_, glm::mix(from_, to_, progress));
     }
 
     T from_;
@@ -333,7 +326,7 @@ void Sequence::Render(float position, TweenSystem& system) {
     }
     if (killed_)
         return;
-    Guarded(onUpdate_);
+    GuardedCallback(onUpdate_);
     if (ends && !killed_)
         Finish(system);
 }
@@ -478,7 +471,7 @@ void TweenSystem::AfterRoutines(float dt) {
         Tween& tween = *completions_[i];
         if (tween.killed_ || (tween.bound_ && !tween.target_))
             continue;
-        Guarded(tween.onComplete_);
+        GuardedCallback(tween.onComplete_);
     }
     completions_.clear();
     std::erase_if(active_, [](const auto& tween) { return !tween->IsActive(); });

@@ -10,6 +10,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/Guarded.h"
 #include "engine/Log.h"
 
 namespace nav {
@@ -121,11 +122,7 @@ void PathSearchQueue::Finish(const Request& request) {
 void PathSearchQueue::Deliver(Request& request, const PathAnswer& answer) {
     if (!request.caller || !request.callback)
         return;
-    try {
-        request.callback(answer);
-    } catch (const std::exception& e) {
-        engine::Log::Error("NAV: a path answer handler failed: {}", e.what());
-    }
+    engine::Guarded("NAV: a path answer handler", [&] { request.callback(answer); });
 }
 
 void PathSearchQueue::Run(int stepBudget) {

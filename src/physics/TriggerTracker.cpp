@@ -1,10 +1,9 @@
 #include "physics/TriggerTracker.h"
 
 #include <algorithm>
-#include <exception>
 #include <tuple>
 
-#include "engine/Log.h"
+#include "engine/Guarded.h"
 #include "physics/PhysicsCollider.h"
 
 namespace physics {
@@ -106,6 +105,14 @@ void TriggerTracker::DropEnded() {
 }
 
 void TriggerTracker::Deliver(Event event, const Contact& contact) {
+    struct Hook {
+        const char* name;
+        void (engine::Component::*call)(engine::Collider&);
+    };
+    const Hook hook =
+        event == Event::Enter  ? Hook{"OnTriggerEnter", &engine::Component::OnTriggerEnter}
+        : event == Event::Stay ? Hook{"OnTriggerStay", &engine::Component::OnTriggerStay}
+                               : Hook{"OnTriggerExit", &engine::Component::OnTriggerExit};
     const std::uint64_t endings = endings_;
     const auto tell = [&](engine::GameObject& object, engine::Collider& other) {
         // Hooks may add components: walk by index, over the ones present now.
@@ -118,24 +125,8 @@ void TriggerTracker::Deliver(Event event, const Contact& contact) {
             // the Enter or Stay still going out.
             if (event != Event::Exit && endings != endings_ && !Tracking(contact))
                 return false;
-            const char* hook = "OnTriggerExit";
-            try {
-                switch (event) {
-                    case Event::Enter:
-                        hook = "OnTriggerEnter";
-                        component.OnTriggerEnter(other);
-                        break;
-                    case Event::Stay:
-                        hook = "OnTriggerStay";
-                        component.OnTriggerStay(other);
-                        break;
-                    case Event::Exit:
-                        component.OnTriggerExit(other);
-                        break;
-                }
-            } catch (const std::exception& e) {
-                engine::Log::Error("{}: {} failed: {}", object.name, hook, e.what());
-            }
+            engine::Guarded([&] { return object.name + ": " + hook.name; },
+                            [&] { (component.*hook.call)(other); });
         }
         return true;
     };

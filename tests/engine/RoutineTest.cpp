@@ -204,7 +204,7 @@ TEST_F(RoutineTest, ExceptionEndsTheRoutineWithOneLogLine) {
     StepFrames(3);
     EXPECT_EQ(trace.released, 1);
     EXPECT_EQ(scene.routines().count(), 0u);
-    EXPECT_EQ(log.Count(LogLevel::Error, "ROUTINE: ended by an exception: shelf is empty"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "ROUTINE: a routine failed: shelf is empty"), 1);
 }
 
 }  // namespace

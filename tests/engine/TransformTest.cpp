@@ -299,7 +299,11 @@ TEST_F(TransformTest, ChildrenKeepSiblingOrder) {
     EXPECT_EQ(other.GetChild(1), &b);
 }
 
-TEST_F(TransformTest, ParentingThatWouldMakeACycleIsRefused) {
+// The debug build stops at such a call instead (AssertDeathTest).
+TEST_F(TransformTest, ParentingThatWouldMakeACycleIsRefusedWithAnErrorInARelease) {
+#ifndef NDEBUG
+    GTEST_SKIP() << "the debug build stops the program at a cycle";
+#endif
     Transform& top = Make("Top");
     Transform& middle = Make("Middle", &top);
     Transform& bottom = Make("Bottom", &middle);
@@ -308,6 +312,12 @@ TEST_F(TransformTest, ParentingThatWouldMakeACycleIsRefused) {
     top.SetParent(&top);
     middle.SetParent(&bottom);
 
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "TRANSFORM: Top: cannot move under itself or its own child Bottom"),
+              1);
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "TRANSFORM: Middle: cannot move under itself or its own child Bottom"),
+              1);
     EXPECT_EQ(top.parent(), nullptr);
     EXPECT_EQ(middle.parent(), &top);
     EXPECT_EQ(bottom.parent(), &middle);
