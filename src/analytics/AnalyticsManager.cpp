@@ -40,8 +40,11 @@ std::string_view KindName(AnalyticsEvent::Kind kind) {
 
 nlohmann::json PropertiesJson(const EventProperties& properties) {
     nlohmann::json object = nlohmann::json::object();
-    for (const auto& [key, value] : properties)
-        std::visit([&](const auto& v) { object[key] = v; }, value);
+    for (const auto& [key, value] : properties) {
+        // clang 14 does not let a lambda capture a structured binding.
+        nlohmann::json& field = object[key];
+        std::visit([&field](const auto& v) { field = v; }, value);
+    }
     return object;
 }
 

@@ -177,6 +177,10 @@ TEST_F(RoutineTest, StopAllRoutinesEndsOnlyThatComponentsRoutines) {
     EXPECT_EQ(c.stepFrames, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(a.released + b.released + c.released, 2);
     EXPECT_EQ(scene.routines().count(), 1u);
+    // The last routine ends while its trace, on this stack, is still there.
+    other.StopAllRoutines();
+    StepFrames(1);
+    EXPECT_EQ(c.released, 1);
 }
 
 /// Starts a second routine from inside its first step after a wait.
