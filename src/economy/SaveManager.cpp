@@ -114,6 +114,13 @@ std::string SaveManager::NumDispose(std::int64_t num, int digit) {
     return std::to_string(num);
 }
 
+std::string SaveManager::PriceText(std::int64_t num, int digit) {
+    // Appended, not "$" + ...: GCC 12 at -O3 warns falsely about the inlined prepend.
+    std::string price = "$";
+    price += NumDispose(num, digit);
+    return price;
+}
+
 float SaveManager::Round(float value, int digits) {
     const float a = std::pow(10.0f, static_cast<float>(digits));
     return static_cast<float>(FloorToInt(0.5f + value * a)) / a;

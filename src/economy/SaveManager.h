@@ -48,6 +48,8 @@ public:
 
     /// `num` in the short-number format: 1.5K, 2.3M, with `digit` decimal places at most.
     static std::string NumDispose(std::int64_t num, int digit);
+    /// A price as the shop shows it: "$" and `num` in the short-number format.
+    static std::string PriceText(std::int64_t num, int digit);
     /// `value` rounded to `digits` decimal places, halves upward, in float arithmetic.
     static float Round(float value, int digits);
 

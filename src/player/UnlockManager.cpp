@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <string>
-#include <utility>
 
 #include "economy/GameManager.h"
 #include "economy/MoneyAmount.h"
@@ -173,12 +171,8 @@ void UnlockManager::UpdateGroundText() {
     if (!unlockUI)
         return;
     const std::int64_t paid = Paid();
-    if (unlockUI->textMesh) {
-        // Appended, not "$" + ...: GCC 12 at -O3 warns falsely about the inlined prepend.
-        std::string price = "$";
-        price += SaveManager::NumDispose(SaturatingSubtract(needVale, paid), 2);
-        unlockUI->textMesh->text = std::move(price);
-    }
+    if (unlockUI->textMesh)
+        unlockUI->textMesh->text = SaveManager::PriceText(SaturatingSubtract(needVale, paid), 2);
     if (unlockUI->fill) {
         // A free zone counts as paid; a damaged store never shows more than a full ring.
         unlockUI->fill->fillAmount =

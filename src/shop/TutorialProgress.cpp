@@ -204,7 +204,7 @@ void TutorialProgress::ShowGoal() {
     if (!learn)
         return;
     const UnlockManager* zone = CheapestZone();
-    const std::string price = zone ? "$" + SaveManager::NumDispose(zone->needVale, 1) : "";
+    const std::string price = zone ? SaveManager::PriceText(zone->needVale, 1) : "";
     switch (goal_) {
         case TutorialGoal::BuyFirstDesk:
             SetTip(learn->t1, "Stand on the " + price + " zone to buy your first desk");
