@@ -210,8 +210,8 @@ InfoScreen& BuildInfoScreen(engine::Scene& scene, engine::Transform& uiRoot,
         y -= 27;
         screen.idfaID = text(-size.x / 2 + 230, "", 22, kTipText);
         screen.adjustTitle->text = "Adjust";
-        screen.adjustIosToken->text = "-";
-        screen.adjustAndroidToken->text = "-";
+        screen.adjustIosToken->text.assign(1, '-');
+        screen.adjustAndroidToken->text.assign(1, '-');
 
         // The switch stays active while the screen is closed, to hear F1.
         auto& info = Child(uiRoot.gameObject(), "InfoSwitch", {0, 0, 0}).AddComponent<InfoScreen>();
