@@ -52,7 +52,7 @@ std::int64_t ReadMoney(std::string_view key) {
     auto it = reported.find(key);
     if (it == reported.end() || it->second != text) {
         engine::Log::Error("MONEY: saved \"{}\" holds \"{}\", not an amount; it counts as 0", key,
-                           text);
+                           engine::Log::Clip(text));
         reported.insert_or_assign(std::string(key), text);
     }
     return 0;

@@ -24,6 +24,10 @@ void Error(spdlog::format_string_t<Args...> format, Args&&... args) {
     spdlog::error(format, std::forward<Args>(args)...);
 }
 
+/// `text` cut to about `limit` bytes (on a character boundary), with its full
+/// length said: a saved value of megabytes must not become one log line.
+std::string Clip(std::string_view text, std::size_t limit = 200);
+
 }  // namespace Log
 
 enum class LogLevel { Info, Warning, Error };

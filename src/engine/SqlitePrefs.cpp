@@ -1,12 +1,17 @@
 #include "engine/SqlitePrefs.h"
 
+#include <fcntl.h>
 #include <spdlog/fmt/fmt.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <mutex>
@@ -26,8 +31,19 @@ namespace {
 
 // A kill loses at most this plus one commit's duration of writes.
 constexpr auto kBatchInterval = std::chrono::milliseconds(50);
-// Another process (a second game, a database browser) may hold the lock briefly.
+// While saving fails (a full disk), the writer tries again at this pace.
+constexpr auto kRetryInterval = std::chrono::milliseconds(500);
+// Another program (a database browser) may hold SQLite's lock briefly.
 constexpr int kBusyTimeoutMs = 2000;
+// The store is a few KB: checkpoint the WAL early and cut it back after each
+// checkpoint, so that on a nearly full disk the WAL alone cannot fill it.
+constexpr const char* kWalLimits = "PRAGMA wal_autocheckpoint=64; PRAGMA journal_size_limit=262144";
+// Files a start builds beside the store and renames into place when whole.
+constexpr std::string_view kNewSuffix = ".new";
+constexpr std::string_view kBackupSuffix = ".bak";
+constexpr std::string_view kBackupTempSuffix = ".bak.tmp";
+// SQLite's companions of a database file, moved and removed with it.
+constexpr std::string_view kCompanions[] = {"-wal", "-shm", "-journal"};
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY,"
@@ -47,13 +63,47 @@ using Database = std::unique_ptr<sqlite3, CloseDatabase>;
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
 std::string Quoted(const fs::path& path) {
-    return fmt::format("'{}'", path.string());
+    return fmt::format("'{}'", Log::Clip(path.string()));
 }
 
 fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
     fs::path result = path;
     result += std::string(suffix);
     return result;
+}
+
+/// A system error in words a player can act on.
+std::string SystemCause(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return "the disk is full";
+        case EROFS:
+            return "the disk is read-only";
+        case EACCES:
+        case EPERM:
+            return "the folder or file may not be written (permission denied)";
+        default:
+            return std::strerror(error);
+    }
+}
+
+bool DiskFull(sqlite3* db) {
+    const int rc = sqlite3_errcode(db);
+    return rc == SQLITE_FULL || (rc == SQLITE_IOERR && sqlite3_system_errno(db) == ENOSPC);
+}
+
+/// Why the last call on `db` failed: SQLite's message, or the system's reason
+/// when the disk or the folder is to blame ("disk I/O error" alone says neither).
+std::string Cause(sqlite3* db) {
+    if (DiskFull(db))
+        return "the disk is full";
+    const int rc = sqlite3_errcode(db);
+    const int error = sqlite3_system_errno(db);
+    if ((rc == SQLITE_IOERR || rc == SQLITE_CANTOPEN || rc == SQLITE_READONLY) && error != 0) {
+        return fmt::format("{} ({})", sqlite3_errmsg(db), SystemCause(error));
+    }
+    return sqlite3_errmsg(db);
 }
 
 struct Opened {
@@ -66,7 +116,7 @@ Opened OpenDatabase(const fs::path& file, int flags) {
     const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
     Database db(raw);
     if (rc != SQLITE_OK)
-        return {nullptr, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)};
+        return {nullptr, raw ? Cause(raw) : sqlite3_errstr(rc)};
     if ((flags & SQLITE_OPEN_READWRITE) && sqlite3_db_readonly(raw, "main") == 1) {
         return {nullptr, "the file is read-only"};
     }
@@ -100,7 +150,32 @@ std::optional<std::string> QueryText(sqlite3* db, const char* sql) {
     return std::string(text ? text : "");
 }
 
-enum class FileState { Store, NotAStore, Unreadable };
+/// Flushes a rename to the disk: without it a power cut may undo the rename
+/// that put a finished copy in place.
+void SyncFolder(const fs::path& file) {
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
+void RemoveWithCompanions(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    for (std::string_view suffix : kCompanions)
+        fs::remove(WithSuffix(file, suffix), ec);
+}
+
+/// Copies a start was building when it was killed. They are never the only
+/// copy of anything: each is renamed into place only once it is whole.
+void RemoveUnfinishedCopies(const fs::path& file) {
+    RemoveWithCompanions(WithSuffix(file, kNewSuffix));
+    RemoveWithCompanions(WithSuffix(file, kBackupTempSuffix));
+}
+
+enum class FileState { Missing, Store, NotAStore, Unreadable };
 
 struct Check {
     FileState state;
@@ -112,7 +187,7 @@ struct Check {
 Check Failed(sqlite3* db) {
     const int rc = sqlite3_errcode(db);
     const bool damaged = rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
-    return {damaged ? FileState::NotAStore : FileState::Unreadable, sqlite3_errmsg(db)};
+    return {damaged ? FileState::NotAStore : FileState::Unreadable, Cause(db)};
 }
 
 bool HasStoreColumns(sqlite3* db) {
@@ -141,13 +216,17 @@ bool HasStoreColumns(sqlite3* db) {
 }
 
 /// Whether `db` is a sound store: an empty database, or one whose only table
-/// is `prefs` with the store's columns.
+/// is `prefs` with the store's columns. The full integrity check also compares
+/// the key index with the table: a quick check passes a store whose index has
+/// lost a key, and every later write of that key would add a second row.
 Check Verify(sqlite3* db) {
-    const std::optional<std::string> quick = QueryText(db, "PRAGMA quick_check");
-    if (!quick)
+    const std::optional<std::string> integrity = QueryText(db, "PRAGMA integrity_check");
+    if (!integrity)
         return Failed(db);
-    if (*quick != "ok")
-        return {FileState::NotAStore, fmt::format("quick_check says {}", *quick)};
+    if (*integrity != "ok") {
+        return {FileState::NotAStore,
+                fmt::format("integrity_check says {}", Log::Clip(*integrity))};
+    }
     const std::optional<std::string> tables =
         QueryText(db,
                   "SELECT count(*) || ':' || coalesce(group_concat(name), '') FROM sqlite_schema"
@@ -170,28 +249,50 @@ bool CopyDatabase(sqlite3* from, sqlite3* to) {
     return rc == SQLITE_DONE;
 }
 
-/// Writes the backup beside the store through a temporary file, so a good
-/// backup is only ever replaced by another complete one.
-void RefreshBackup(sqlite3* db, const fs::path& file) {
-    const fs::path backup = WithSuffix(file, ".bak");
-    const fs::path temp = WithSuffix(backup, ".tmp");
-    std::error_code ec;
-    fs::remove(temp, ec);
-    Opened copy = OpenDatabase(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    // The copy takes the store's WAL flag; a one-file backup is easier to restore and to move.
-    bool ok = copy.db && CopyDatabase(db, copy.db.get()) &&
-              QueryText(copy.db.get(), "PRAGMA journal_mode=DELETE") == "delete";
-    std::string why = copy.db ? sqlite3_errmsg(copy.db.get()) : copy.why;
-    copy.db.reset();
-    if (ok) {
-        fs::rename(temp, backup, ec);
-        ok = !ec;
-        if (ec)
-            why = ec.message();
+/// Writes `to` as a copy of `from` (or as a new empty store) under a temporary
+/// name beside it, checks it and renames it into place, so a kill at any
+/// moment leaves the old file or a whole new one: never an empty file, a half
+/// copy or a hot journal. `journalMode` is the copy's: the store runs in WAL
+/// mode, the backup is one file that is easy to restore and to move.
+std::string WriteBeside(sqlite3* from, const fs::path& to, std::string_view suffix,
+                        const char* journalMode) {
+    const fs::path temp = WithSuffix(to, suffix);
+    RemoveWithCompanions(temp);
+    std::string why;
+    {
+        Opened copy = OpenDatabase(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        sqlite3* db = copy.db.get();
+        if (!db) {
+            why = copy.why;
+        } else if (!(from ? CopyDatabase(from, db) : Exec(db, kCreateTable)) ||
+                   QueryText(db, fmt::format("PRAGMA journal_mode={}", journalMode).c_str()) !=
+                       journalMode) {
+            why = Cause(db);
+        } else if (Check check = Verify(db); check.state != FileState::Store) {
+            why = check.reason;
+        }
     }
-    if (!ok) {
-        fs::remove(temp, ec);
-        Log::Warning("Prefs: could not refresh the backup {}: {}", Quoted(backup), why);
+    std::error_code ec;
+    if (why.empty()) {
+        fs::rename(temp, to, ec);
+        if (ec)
+            why = SystemCause(ec.value());
+    }
+    if (!why.empty()) {
+        RemoveWithCompanions(temp);
+        return why;
+    }
+    SyncFolder(to);
+    return {};
+}
+
+/// Refreshes the backup beside the store; a good backup is only ever
+/// replaced by another complete one.
+void RefreshBackup(sqlite3* db, const fs::path& file) {
+    const fs::path backup = WithSuffix(file, kBackupSuffix);
+    if (std::string why = WriteBeside(db, backup, ".tmp", "delete"); !why.empty()) {
+        Log::Warning("Prefs: could not refresh the backup {}: {}; the old one is kept",
+                     Quoted(backup), why);
     }
 }
 
@@ -209,15 +310,15 @@ struct Moved {
     std::string error;
 };
 
-/// Renames the damaged file and its WAL and shared-memory files; a WAL left
-/// behind would be replayed into the next store.
+/// Renames a damaged file with its WAL, shared-memory and journal files; a
+/// WAL or journal left behind would be replayed into the next store.
 Moved MoveAside(const fs::path& file) {
     const fs::path base = WithSuffix(file, fmt::format(".corrupt-{}", UtcStamp()));
     fs::path target = base;
     for (int n = 2; fs::exists(target) || fs::exists(WithSuffix(target, "-wal")); ++n) {
         target = WithSuffix(base, fmt::format("-{}", n));
     }
-    for (const char* suffix : {"-wal", "-shm", ""}) {
+    for (std::string_view suffix : {"-wal", "-shm", "-journal", ""}) {
         const fs::path from = WithSuffix(file, suffix);
         std::error_code ec;
         if (!fs::exists(from, ec))
@@ -226,31 +327,65 @@ Moved MoveAside(const fs::path& file) {
         if (ec) {
             return {{},
                     fmt::format("Prefs: {} is damaged and cannot be moved aside: {}", Quoted(file),
-                                ec.message())};
+                                SystemCause(ec.value()))};
         }
     }
+    SyncFolder(file);
     return {target, {}};
 }
 
-/// Copies a sound backup into the (now absent) store file; says how it went.
-std::string RestoreBackup(const fs::path& file) {
-    const fs::path backup = WithSuffix(file, ".bak");
-    Opened from = OpenDatabase(backup, SQLITE_OPEN_READONLY);
-    if (!from.db || Verify(from.db.get()).state != FileState::Store) {
-        return fmt::format("started a new store (no good backup {})", Quoted(backup));
-    }
-    Opened to = OpenDatabase(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    if (to.db && CopyDatabase(from.db.get(), to.db.get())) {
-        return fmt::format("restored the backup {}", Quoted(backup));
-    }
-    to.db.reset();
+bool HasLeftovers(const fs::path& file) {
     std::error_code ec;
-    fs::remove(file, ec);
-    return fmt::format("started a new store (the backup {} could not be copied)", Quoted(backup));
+    return fs::exists(WithSuffix(file, "-wal"), ec) || fs::exists(WithSuffix(file, "-journal"), ec);
 }
 
-/// The value of one row read as its declared type; a value of another kind
-/// reads as that type's default and the row stays as it is until rewritten.
+struct Replacement {
+    // What was put in place, for the report line; empty for a first start.
+    std::string outcome;
+    // Set when nothing could be put in place.
+    std::string error;
+};
+
+Replacement NewStore(const fs::path& file, std::string outcome) {
+    const std::string why = WriteBeside(nullptr, file, kNewSuffix, "wal");
+    if (!why.empty())
+        return {{}, fmt::format("could not create a new store: {}", why)};
+    return {std::move(outcome), {}};
+}
+
+/// Puts a copy of a sound backup where the store is missing, else a new
+/// store. A backup that cannot be read or copied is kept untouched and the
+/// start refused: a new empty store would replace that backup at the next start.
+Replacement RestoreOrCreate(const fs::path& file) {
+    const fs::path backup = WithSuffix(file, kBackupSuffix);
+    std::error_code ec;
+    if (!fs::exists(backup, ec))
+        return NewStore(file, fmt::format("started a new store (no backup {})", Quoted(backup)));
+    Opened from = OpenDatabase(backup, SQLITE_OPEN_READONLY);
+    const Check check = from.db ? Verify(from.db.get()) : Check{FileState::Unreadable, from.why};
+    if (check.state == FileState::NotAStore) {
+        from.db.reset();
+        const Moved moved = MoveAside(backup);
+        if (!moved.error.empty())
+            return {{}, moved.error};
+        return NewStore(file, fmt::format("started a new store (the backup {} is damaged too "
+                                          "({}); moved it to {})",
+                                          Quoted(backup), check.reason, Quoted(moved.to)));
+    }
+    std::string why = check.reason;
+    if (check.state == FileState::Store)
+        why = WriteBeside(from.db.get(), file, kNewSuffix, "wal");
+    if (!why.empty()) {
+        return {{},
+                fmt::format("could not restore the backup {}: {}; the backup is kept as it is",
+                            Quoted(backup), why)};
+    }
+    return {fmt::format("restored the backup {}", Quoted(backup)), {}};
+}
+
+/// The value of one row read as its declared type; a value that is not a
+/// number under a number key reads as that type's default, and the row stays
+/// as it is until rewritten.
 std::optional<PrefValue> ReadValue(sqlite3_stmt* row, std::string_view type) {
     const int kind = sqlite3_column_type(row, 2);
     if (type == "int") {
@@ -267,9 +402,11 @@ std::optional<PrefValue> ReadValue(sqlite3_stmt* row, std::string_view type) {
         }
         return std::nullopt;
     }
-    if (kind != SQLITE_TEXT)
-        return std::nullopt;
+    // A number or a blob under a text key (written by another tool) reads as
+    // its text: "Money" stored as the number 5000 is still 5000.
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+    if (!text)
+        return std::nullopt;
     return PrefValue(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 2))));
 }
 
@@ -294,7 +431,7 @@ PrefEntries LoadRows(sqlite3* db, const fs::path& file) {
             Log::Warning(
                 "Prefs: key '{}' in {} is marked {} but holds another kind of value; "
                 "it reads as the default",
-                key, Quoted(file), type);
+                Log::Clip(key), Quoted(file), Log::Clip(type));
             value = DefaultOf(type);
         }
         entries.emplace_back(key, std::move(*value));
@@ -302,13 +439,30 @@ PrefEntries LoadRows(sqlite3* db, const fs::path& file) {
     return entries;
 }
 
+/// An advisory lock on the file beside the store, held while the store is
+/// open; the system lets go of it however the game ends.
+class SaveLock {
+public:
+    explicit SaveLock(int fd) : fd_(fd) {}
+    SaveLock(SaveLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    SaveLock& operator=(SaveLock&&) = delete;
+    ~SaveLock() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+
+private:
+    int fd_;
+};
+
 /// Commits the store's writes from its own thread. The frame thread only
 /// touches the pending map under a mutex that the writer holds just long
 /// enough to swap the map out.
 class SqlitePrefsBackend final : public PrefsBackend {
 public:
-    SqlitePrefsBackend(Database db, fs::path file)
-        : db_(std::move(db)),
+    SqlitePrefsBackend(Database db, fs::path file, SaveLock lock)
+        : lock_(std::move(lock)),
+          db_(std::move(db)),
           file_(std::move(file)),
           begin_(Prepare(db_.get(), "BEGIN IMMEDIATE")),
           commit_(Prepare(db_.get(), "COMMIT")),
@@ -357,7 +511,7 @@ private:
             wake_.wait(lock, [this] { return !pending_.empty() || stopping_; });
             if (pending_.empty())
                 break;
-            wake_.wait_until(lock, lastSwap + kBatchInterval,
+            wake_.wait_until(lock, lastSwap + (failing_ ? kRetryInterval : kBatchInterval),
                              [this] { return stopping_ || flushAsked_ > flushDone_; });
             Batch batch;
             batch.swap(pending_);
@@ -391,18 +545,36 @@ private:
         for (auto it = batch.begin(); ok && it != batch.end(); ++it)
             ok = Upsert(it->first, it->second);
         ok = ok && RunOnce(commit_.get());
-        if (!ok) {
-            const std::string why = sqlite3_errmsg(db_.get());
-            if (!sqlite3_get_autocommit(db_.get()))
-                RunOnce(rollback_.get());
-            // One line when saving starts failing, not one per retry.
-            if (!failing_)
-                Log::Error("Prefs: could not save to {}: {}; retrying", Quoted(file_), why);
-        } else if (failing_) {
+        if (!ok)
+            Failing();
+        else if (failing_)
             Log::Info("Prefs: saving to {} works again", Quoted(file_));
-        }
         failing_ = !ok;
         return ok;
+    }
+
+    /// Rolls a failed commit back and says so once, not once per retry. On a
+    /// full disk the WAL is cut back to nothing, which may be all the room the
+    /// next commit needs; the game goes on from memory meanwhile.
+    void Failing() {
+        const bool full = DiskFull(db_.get());
+        const std::string why = Cause(db_.get());
+        if (!sqlite3_get_autocommit(db_.get()))
+            RunOnce(rollback_.get());
+        if (full) {
+            sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                      nullptr);
+        }
+        if (failing_)
+            return;
+        if (full) {
+            Log::Error(
+                "Prefs: cannot save to {}: the disk is full; the game goes on and saves "
+                "its changes once there is room",
+                Quoted(file_));
+        } else {
+            Log::Error("Prefs: could not save to {}: {}; retrying", Quoted(file_), why);
+        }
     }
 
     bool Upsert(const std::string& key, const PrefValue& value) {
@@ -427,12 +599,14 @@ private:
         if (!std::isnan(value))
             return value;
         if (nanKeys_.insert(key).second) {
-            Log::Warning("Prefs: key '{}' was set to NaN; it is saved as 0", key);
+            Log::Warning("Prefs: key '{}' was set to NaN; it is saved as 0", Log::Clip(key));
         }
         return 0.0;
     }
 
-    // Declared first so that it closes after the statements are finalized.
+    // Let go of last, once the database is closed.
+    SaveLock lock_;
+    // Declared before the statements so that it closes after they are finalized.
     Database db_;
     fs::path file_;
     Statement begin_;
@@ -463,12 +637,77 @@ SqlitePrefsOpen Fail(std::string error) {
     return {nullptr, std::move(error)};
 }
 
+/// Refuses a save path that cannot hold a store, naming what is there instead.
+std::optional<std::string> RefuseSavePath(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (fs::is_directory(status))
+        return fmt::format("Prefs: {} is a folder, not a saved game", Quoted(file));
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        return fmt::format("Prefs: {} is a device or another special file, not a saved game",
+                           Quoted(file));
+    }
+    if (!file.parent_path().empty())
+        fs::create_directories(file.parent_path(), ec);
+    if (ec) {
+        return fmt::format("Prefs: cannot create the folder {}: {}", Quoted(file.parent_path()),
+                           SystemCause(ec.value()));
+    }
+    return std::nullopt;
+}
+
+struct Locked {
+    std::optional<SaveLock> lock;
+    std::string error;
+};
+
+/// Keeps a second game off a save that one is playing: both would write it
+/// and the last writer would win.
+Locked LockSave(const fs::path& file) {
+    const fs::path lockFile = WithSuffix(file, ".lock");
+    const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return {std::nullopt, fmt::format("Prefs: cannot lock {} with {}: {}", Quoted(file),
+                                          Quoted(lockFile), SystemCause(errno))};
+    }
+    SaveLock lock(fd);
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return {std::move(lock), {}};
+    if (errno == EWOULDBLOCK) {
+        return {std::nullopt,
+                fmt::format("Prefs: {} is in use by another running game; close that one first",
+                            Quoted(file))};
+    }
+    return {std::nullopt,
+            fmt::format("Prefs: cannot lock {}: {}", Quoted(lockFile), SystemCause(errno))};
+}
+
+/// A kill in the middle of a rollback-journal transaction (an older version
+/// of the game, or an older store's switch to WAL) leaves a hot journal,
+/// which a read-only connection cannot roll back: a writable one does so on
+/// its first read.
+Check RollBackJournal(const fs::path& file) {
+    std::error_code ec;
+    const auto journalSize = fs::file_size(WithSuffix(file, "-journal"), ec);
+    if (ec || journalSize == 0 || !fs::exists(file, ec))
+        return {FileState::Store, {}};
+    Opened opened = OpenDatabase(file, SQLITE_OPEN_READWRITE);
+    if (!opened.db)
+        return {FileState::Unreadable, opened.why};
+    if (!QueryText(opened.db.get(), "SELECT count(*) FROM sqlite_schema")) {
+        Check failed = Failed(opened.db.get());
+        failed.reason = fmt::format("its rollback journal cannot be replayed: {}", failed.reason);
+        return failed;
+    }
+    return {FileState::Store, {}};
+}
+
 /// Checks the file through a read-only connection: a writable one would
 /// checkpoint or drop a damaged file's WAL on closing, changing what is moved aside.
 Check Probe(const fs::path& file) {
     std::error_code ec;
     if (!fs::exists(file, ec))
-        return {FileState::Store, {}};
+        return {FileState::Missing, {}};
     // SQLite takes an empty file for an empty database, but the game never
     // leaves one: it is a store that lost its contents.
     if (fs::file_size(file, ec) == 0 && !ec)
@@ -479,51 +718,71 @@ Check Probe(const fs::path& file) {
     return Verify(probe.db.get());
 }
 
-/// Moves a damaged file aside and puts the backup, or nothing, in its place.
-std::string ReplaceDamaged(const fs::path& file, const std::string& reason) {
-    Moved moved = MoveAside(file);
-    if (!moved.error.empty())
-        return moved.error;
-    const std::string outcome = RestoreBackup(file);
-    Log::Warning("Prefs: {} is not a preference store ({}); moved it to {} and {}", Quoted(file),
-                 reason, Quoted(moved.to), outcome);
+/// Puts a store where there is none or where a damaged one stood (moved
+/// aside first), and says so in one line; a first start says nothing.
+std::string ReplaceStore(const fs::path& file, const Check& check) {
+    std::error_code ec;
+    bool report = fs::exists(WithSuffix(file, kBackupSuffix), ec);
+    std::string what = fmt::format("{} is missing", Quoted(file));
+    if (check.state == FileState::NotAStore || HasLeftovers(file)) {
+        const Moved moved = MoveAside(file);
+        if (!moved.error.empty())
+            return moved.error;
+        report = true;
+        what = check.state == FileState::NotAStore
+                   ? fmt::format("{} is not a preference store ({}); moved it to {}", Quoted(file),
+                                 check.reason, Quoted(moved.to))
+                   : fmt::format("{} is missing; moved its leftover WAL or journal to {}",
+                                 Quoted(file), Quoted(moved.to));
+    }
+    const Replacement replaced = RestoreOrCreate(file);
+    if (!replaced.error.empty())
+        return fmt::format("Prefs: {}; {}", what, replaced.error);
+    if (report)
+        Log::Warning("Prefs: {} and {}", what, replaced.outcome);
     return {};
+}
+
+/// WAL mode with a full sync of each commit: with at most 20 commits a second
+/// on the writer thread it costs the frame nothing, and the 100 ms promise
+/// then holds through a power cut too, not only through a killed process.
+bool PrepareForWriting(sqlite3* db) {
+    return QueryText(db, "PRAGMA journal_mode=WAL") == "wal" &&
+           Exec(db, "PRAGMA synchronous=FULL") && Exec(db, kWalLimits) && Exec(db, kCreateTable);
 }
 
 }  // namespace
 
 SqlitePrefsOpen OpenSqlitePrefs(const fs::path& file) {
-    std::error_code ec;
-    if (!file.parent_path().empty())
-        fs::create_directories(file.parent_path(), ec);
-    if (ec) {
-        return Fail(fmt::format("Prefs: cannot create the folder {}: {}",
-                                Quoted(file.parent_path()), ec.message()));
-    }
-    Check check = Probe(file);
-    if (check.state == FileState::NotAStore) {
-        if (std::string error = ReplaceDamaged(file, check.reason); !error.empty()) {
-            return Fail(error);
-        }
+    if (std::optional<std::string> refused = RefuseSavePath(file))
+        return Fail(std::move(*refused));
+    Locked locked = LockSave(file);
+    if (!locked.lock)
+        return Fail(std::move(locked.error));
+    RemoveUnfinishedCopies(file);
+    Check check = RollBackJournal(file);
+    if (check.state == FileState::Store)
         check = Probe(file);
-    }
-    if (check.state != FileState::Store) {
+    if (check.state == FileState::Unreadable)
         return Fail(fmt::format("Prefs: cannot read {}: {}", Quoted(file), check.reason));
+    // The backup is refreshed only from a store that was already here and
+    // passed the check, never from one this start created or restored.
+    const bool foundSound = check.state == FileState::Store;
+    if (!foundSound) {
+        if (std::string error = ReplaceStore(file, check); !error.empty())
+            return Fail(std::move(error));
     }
-    Opened opened = OpenDatabase(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    Opened opened = OpenDatabase(file, SQLITE_OPEN_READWRITE);
     if (!opened.db)
         return Fail(fmt::format("Prefs: cannot open {}: {}", Quoted(file), opened.why));
     sqlite3* db = opened.db.get();
-    // FULL syncs the WAL at each commit: with at most 20 commits a second on
-    // the writer thread it costs the frame nothing, and the 100 ms promise
-    // then holds through a power cut too, not only through a killed process.
-    if (QueryText(db, "PRAGMA journal_mode=WAL") != "wal" || !Exec(db, "PRAGMA synchronous=FULL") ||
-        !Exec(db, kCreateTable)) {
-        return Fail(fmt::format("Prefs: cannot prepare {}: {}", Quoted(file), sqlite3_errmsg(db)));
-    }
+    if (!PrepareForWriting(db))
+        return Fail(fmt::format("Prefs: cannot prepare {}: {}", Quoted(file), Cause(db)));
     PrefEntries entries = LoadRows(db, file);
-    RefreshBackup(db, file);
-    auto backend = std::make_unique<SqlitePrefsBackend>(std::move(opened.db), file);
+    if (foundSound)
+        RefreshBackup(db, file);
+    auto backend =
+        std::make_unique<SqlitePrefsBackend>(std::move(opened.db), file, std::move(*locked.lock));
     return {std::make_unique<PrefsStore>(std::move(entries), std::move(backend)), {}};
 }
 

@@ -17,13 +17,18 @@ struct SqlitePrefsOpen {
 /// Opens (creating it and its folder when missing) the SQLite store at `file`,
 /// normally `prefs.sqlite3`, and loads every key into memory. Writes are
 /// committed by a writer thread in one transaction at most 50 ms after they
-/// are made; closing the store commits everything.
+/// are made; closing the store commits everything. While the disk is full
+/// the game goes on from memory and the writer saves again once there is room.
 ///
-/// Each open whose file passes `PRAGMA quick_check` refreshes the backup
-/// `<file>.bak`. A file that is not a store is moved to
-/// `<file>.corrupt-<UTC time>` (with its -wal and -shm), the backup restored
-/// when it is good, and that reported in one log line. A folder or file that
-/// cannot be written gives `error` and no store; the caller reports it.
+/// One game at a time: the store holds a lock on `<file>.lock` while open.
+/// A start whose file passes `PRAGMA integrity_check` refreshes the backup
+/// `<file>.bak`. A missing store is restored from a sound backup. A file that
+/// is not a store is moved to `<file>.corrupt-<UTC time>` (with its -wal,
+/// -shm and -journal) and the backup restored, reported in one log line. New
+/// stores and restored copies are built beside the target and renamed into
+/// place. A path that cannot hold a store, a store that cannot be read and a
+/// backup that cannot be restored give `error` and no store, leaving every
+/// file as it was; the caller reports it.
 SqlitePrefsOpen OpenSqlitePrefs(const std::filesystem::path& file);
 
 }  // namespace engine

@@ -351,24 +351,179 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"PrefsOfAnotherShape", PrefsOfAnotherShape, false, Backup::Good}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SqlitePrefsTest, EachSoundOpenRefreshesTheBackup) {
+TEST_F(SqlitePrefsTest, EachLaterSoundOpenRefreshesTheBackup) {
     Open()->SetInt("cashh", 4);
-    EXPECT_EQ(RawQuery(backup(), "SELECT count(*) FROM prefs"), "0");
+    EXPECT_FALSE(fs::exists(backup())) << "the start that created the store backs nothing up";
     Open();
     EXPECT_EQ(RawQuery(backup(), "SELECT value FROM prefs WHERE key = 'cashh'"), "4");
     EXPECT_EQ(RawQuery(backup(), "PRAGMA journal_mode"), "delete");
 }
 
-TEST_F(SqlitePrefsTest, AFolderThatCannotBeWrittenGivesAnErrorAndNoStore) {
+/// A store with "Money" = "810" committed and backed up by a second start.
+class BackedUpStore : public SqlitePrefsTest {
+protected:
+    void SetUp() override {
+        SqlitePrefsTest::SetUp();
+        Open()->SetString("Money", "810");
+        Open();
+        backupBytes_ = ReadBytes(backup());
+        ASSERT_EQ(RawQuery(backup(), "SELECT value FROM prefs"), "810");
+    }
+    std::string backupBytes_;
+};
+
+TEST_F(BackedUpStore, AMissingStoreIsRestoredFromTheBackupWhichStaysAsItWas) {
+    fs::remove(file());
+    LogCapture log;
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetString("Money"), "810");
+    EXPECT_EQ(ReadBytes(backup()), backupBytes_) << "the restoring start leaves the backup alone";
+    const std::vector<LogLine> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("restored the backup"), std::string::npos) << lines[0].text;
+    store.reset();
+    EXPECT_EQ(Open()->GetString("Money"), "810");
+}
+
+TEST_F(BackedUpStore, AStrayWalOfADeletedStoreIsMovedAsideNotReplayed) {
+    WriteBytes(dir_ / "prefs.sqlite3-wal", "a WAL from the deleted store");
+    fs::remove(file());
+    auto store = Open();
+    EXPECT_EQ(store->GetString("Money"), "810");
+    int movedWals = 0;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        const std::string name = entry.path().filename().string();
+        movedWals += name.starts_with("prefs.sqlite3.corrupt-") && name.ends_with("-wal");
+    }
+    EXPECT_EQ(movedWals, 1);
+}
+
+TEST_F(BackedUpStore, ARestoreThatCannotWriteKeepsTheBackupAndRefusesToStart) {
+    fs::remove(file());
+    // Something in the way of the copy that is built beside the store.
+    fs::create_directories(dir_ / "prefs.sqlite3.new" / "in-the-way");
+    const SqlitePrefsOpen refused = OpenSqlitePrefs(file());
+    EXPECT_EQ(refused.store, nullptr);
+    EXPECT_NE(refused.error.find("could not restore the backup"), std::string::npos)
+        << refused.error;
+    EXPECT_NE(refused.error.find("kept"), std::string::npos) << refused.error;
+    EXPECT_EQ(ReadBytes(backup()), backupBytes_);
+    EXPECT_FALSE(fs::exists(file())) << "no empty store that a later start would back up";
+
+    fs::remove_all(dir_ / "prefs.sqlite3.new");
+    EXPECT_EQ(Open()->GetString("Money"), "810");
+}
+
+TEST_F(BackedUpStore, AStartThatRestoredDoesNotReplaceTheBackupButTheNextOneDoes) {
+    WriteBytes(file(), "damaged");
+    Open()->SetString("Money", "900");
+    EXPECT_EQ(ReadBytes(backup()), backupBytes_);
+    Open();
+    EXPECT_EQ(RawQuery(backup(), "SELECT value FROM prefs"), "900");
+}
+
+/// Changes one byte of the key `key` inside the store's key index, leaving
+/// the table and the b-tree's shape intact: the damage only a full
+/// integrity check finds.
+void DamageTheKeyIndex(const fs::path& file, const std::string& key) {
+    const int root = std::stoi(RawQuery(
+        file, "SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_prefs_1'"));
+    const int pageSize = std::stoi(RawQuery(file, "PRAGMA page_size"));
+    std::string bytes = ReadBytes(file);
+    const std::size_t page = static_cast<std::size_t>(root - 1) * pageSize;
+    const std::size_t at = bytes.find(key, page);
+    ASSERT_LT(at, page + pageSize) << "the key is not on the index page";
+    bytes[at + key.size() - 1] = 'z';
+    WriteBytes(file, bytes);
+}
+
+TEST_F(BackedUpStore, IndexDamageIsFoundAtStartAndTheBackupRestored) {
+    DamageTheKeyIndex(file(), "Money");
+    ASSERT_EQ(RawQuery(file(), "PRAGMA quick_check"), "ok") << "damage a quick check would miss";
+    LogCapture log;
+    auto store = Open();
+    EXPECT_EQ(store->GetString("Money"), "810");
+    EXPECT_EQ(CorruptFiles().size(), 1u);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("integrity_check"), std::string::npos)
+        << log.lines()[0].text;
+    store->SetString("Money", "820");
+    store.reset();
+    EXPECT_EQ(RawQuery(file(), "SELECT count(*) FROM prefs WHERE key = 'Money'"), "1");
+}
+
+/// Leaves `file` as a kill in the middle of a rollback-journal transaction
+/// would: some new pages written into the file, the old ones in a hot journal.
+void LeaveAHotJournal(const fs::path& file) {
+    const fs::path scratch = fs::path(file).replace_filename("scratch.sqlite3");
+    sqlite3* db = nullptr;
+    sqlite3_open(scratch.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=DELETE; PRAGMA cache_size=2;"
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL"
+                 " CHECK(type IN ('int','float','string')), value NOT NULL);"
+                 "INSERT INTO prefs VALUES ('Money', 'string', '810');"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+                 " INSERT INTO prefs SELECT 'bar_itm_' || i, 'string', zeroblob(3000) FROM n;"
+                 "BEGIN; UPDATE prefs SET value = 'lost';",
+                 nullptr, nullptr, nullptr);
+    fs::copy_file(scratch, file, fs::copy_options::overwrite_existing);
+    fs::copy_file(scratch.string() + "-journal", file.string() + "-journal",
+                  fs::copy_options::overwrite_existing);
+    sqlite3_close(db);
+    fs::remove(scratch);
+}
+
+TEST_F(SqlitePrefsTest, AHotRollbackJournalIsRolledBackAtStart) {
+    LeaveAHotJournal(file());
+    ASSERT_GT(fs::file_size(dir_ / "prefs.sqlite3-journal"), 0u);
+    LogCapture log;
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetString("Money"), "810");
+    EXPECT_TRUE(CorruptFiles().empty());
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(SqlitePrefsTest, ASecondGameOnTheSameSaveIsRefusedNamingTheFile) {
+    auto first = Open();
+    const SqlitePrefsOpen second = OpenSqlitePrefs(file());
+    EXPECT_EQ(second.store, nullptr);
+    EXPECT_NE(second.error.find("'" + file().string() + "' is in use"), std::string::npos)
+        << second.error;
+    first.reset();
+    EXPECT_NE(OpenSqlitePrefs(file()).store, nullptr) << "the lock goes with the first game";
+}
+
+TEST_F(SqlitePrefsTest, APathThatCannotHoldAStoreGivesItsRealCauseAndNoStore) {
     WriteBytes(dir_ / "plain-file", "a file, not a folder");
     fs::create_directories(dir_ / "folder-in-the-way" / "prefs.sqlite3");
-    for (const fs::path& target : {dir_ / "plain-file" / "shopfloor" / "prefs.sqlite3",
-                                   dir_ / "folder-in-the-way" / "prefs.sqlite3"}) {
-        const SqlitePrefsOpen opened = OpenSqlitePrefs(target);
-        EXPECT_EQ(opened.store, nullptr) << target;
-        EXPECT_FALSE(opened.error.empty()) << target;
+    const struct {
+        fs::path target;
+        const char* cause;
+    } cases[] = {
+        {dir_ / "plain-file" / "shopfloor" / "prefs.sqlite3", "cannot create the folder"},
+        {dir_ / "folder-in-the-way" / "prefs.sqlite3", "is a folder"},
+        {"/dev/null", "is a device"},
+    };
+    for (const auto& c : cases) {
+        const SqlitePrefsOpen opened = OpenSqlitePrefs(c.target);
+        EXPECT_EQ(opened.store, nullptr) << c.target;
+        EXPECT_NE(opened.error.find(c.cause), std::string::npos) << opened.error;
         EXPECT_EQ(opened.error.find('\n'), std::string::npos) << opened.error;
     }
+}
+
+TEST_F(SqlitePrefsTest, AReadOnlyFolderIsNamedAsSuch) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    fs::create_directories(dir_ / "locked");
+    fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const SqlitePrefsOpen opened = OpenSqlitePrefs(dir_ / "locked" / "prefs.sqlite3");
+    fs::permissions(dir_ / "locked", fs::perms::owner_all);
+    EXPECT_EQ(opened.store, nullptr);
+    EXPECT_NE(opened.error.find("permission denied"), std::string::npos) << opened.error;
 }
 
 TEST_F(SqlitePrefsTest, CreatesAMissingFolder) {
@@ -377,19 +532,18 @@ TEST_F(SqlitePrefsTest, CreatesAMissingFolder) {
     EXPECT_EQ(OpenSqlitePrefs(nested).store->GetInt("Level"), 1);
 }
 
-TEST_F(SqlitePrefsTest, AMistypedRowReadsAsDefaultAndStaysUntilRewritten) {
+TEST_F(SqlitePrefsTest, AMistypedNumberReadsAsDefaultAndStaysUntilRewritten) {
     Open();
     RawQuery(file(),
              "INSERT INTO prefs VALUES ('cashh', 'int', 'abc'), ('posx', 'float', 'left'),"
-             " ('Money', 'string', 200), ('lead1', 'int', 1.5), ('helpernum', 'int', 4294967296),"
+             " ('lead1', 'int', 1.5), ('helpernum', 'int', 4294967296),"
              " ('Sound', 'int', 1), ('zz', 'float', 2)");
     LogCapture log;
     auto store = Open();
-    EXPECT_EQ(log.lines().size(), 5u);
+    EXPECT_EQ(log.lines().size(), 4u);
     EXPECT_TRUE(store->HasKey("cashh"));
     EXPECT_EQ(store->GetInt("cashh"), 0);
     EXPECT_EQ(store->GetFloat("posx"), 0.0f);
-    EXPECT_EQ(store->GetString("Money"), "");
     EXPECT_EQ(store->GetInt("lead1"), 0);
     EXPECT_EQ(store->GetInt("helpernum"), 0);
     EXPECT_EQ(store->GetInt("Sound"), 1);
@@ -403,6 +557,19 @@ TEST_F(SqlitePrefsTest, AMistypedRowReadsAsDefaultAndStaysUntilRewritten) {
     EXPECT_EQ(
         RawQuery(file(), "SELECT typeof(value) || ':' || value FROM prefs WHERE key = 'cashh'"),
         "integer:3");
+}
+
+TEST_F(SqlitePrefsTest, ANumberOrBlobUnderATextKeyReadsAsItsText) {
+    Open();
+    RawQuery(file(),
+             "INSERT INTO prefs VALUES ('Money', 'string', 5000), ('currBuildValue_a', 'string',"
+             " CAST('120' AS BLOB)), ('currBuildValue_b', 'string', 2.5)");
+    LogCapture log;
+    auto store = Open();
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(store->GetString("Money"), "5000");
+    EXPECT_EQ(store->GetString("currBuildValue_a"), "120");
+    EXPECT_EQ(store->GetString("currBuildValue_b"), "2.5");
 }
 
 TEST_F(SqlitePrefsTest, NotANumberIsSavedAsZero) {
