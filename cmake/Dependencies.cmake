@@ -46,6 +46,10 @@ shopfloor_require(IMGUI_FOUND "Dear ImGui" libimgui-dev)
 pkg_check_modules(STB QUIET IMPORTED_TARGET stb)
 shopfloor_require(STB_FOUND "stb" libstb-dev)
 
+# ImGui's atlas is built through FreeType, which checks a font file's bounds.
+pkg_check_modules(FREETYPE QUIET IMPORTED_TARGET freetype2)
+shopfloor_require(FREETYPE_FOUND "FreeType" libfreetype-dev)
+
 if(SHOPFLOOR_BUILD_TESTS)
   find_package(GTest CONFIG QUIET)
   shopfloor_require(GTest_FOUND "GoogleTest" libgtest-dev)

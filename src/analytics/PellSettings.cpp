@@ -15,12 +15,25 @@ std::filesystem::path PellSettings::ResourceFile(const std::filesystem::path& as
 
 PellSettings PellSettings::Load(const std::filesystem::path& file) {
     PellSettings settings;
-    std::ifstream in(file);
-    if (!in) {
-        engine::Log::Error("Pell settings: cannot read '{}'; keys left empty", file.string());
+    // A folder opens as a stream on Linux; only a regular file is read.
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(file, ec))
+        in.open(file, std::ios::binary);
+    if (!in.is_open()) {
+        engine::Log::Error("Pell settings: cannot read '{}'{}; keys left empty", file.string(),
+                           std::filesystem::is_directory(file, ec) ? " (it is a folder)" : "");
         return settings;
     }
-    const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(in, nullptr, false);
+    } catch (const std::ios_base::failure& e) {
+        // The file stream throws on a failed read (a failing disk) whatever its exception mask.
+        engine::Log::Error("Pell settings: cannot read '{}': {}; keys left empty", file.string(),
+                           e.what());
+        return settings;
+    }
     if (!root.is_object()) {
         engine::Log::Error("Pell settings: '{}' is not a JSON object; keys left empty",
                            file.string());

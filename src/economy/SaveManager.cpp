@@ -65,7 +65,8 @@ void SaveManager::Awake() {
     if (!offsets)
         return;
     if (engine::Prefs::HasKey("zz")) {
-        offsets->m_Offset = {0, 0, engine::Prefs::GetFloat("zz")};
+        offsets->m_Offset = {
+            0, 0, engine::Prefs::GetFloatWithin("zz", zzMin, zzMax, offsets->m_Offset.z)};
     } else {
         engine::Prefs::SetFloat("zz", offsets->m_Offset.z);
     }

@@ -25,6 +25,10 @@ public:
     engine::Ref<engine::Text> moneyText;
     /// The virtual-camera offset whose depth is kept in "zz".
     engine::Ref<engine::CameraOffset> offsets;
+    /// The depths the camera may keep: a saved "zz" outside them (or not a
+    /// number) is refused for the scene's own offset.
+    float zzMin = -1000;
+    float zzMax = 1000;
 
     engine::Ref<engine::Text> helperNumText;
     engine::Ref<engine::Text> helperSpeedText;

@@ -1,5 +1,9 @@
 #include "engine/PrefsStore.h"
 
+#include <cmath>
+
+#include "engine/Log.h"
+
 namespace engine {
 
 PrefsStore::PrefsStore(PrefEntries entries, std::unique_ptr<PrefsBackend> backend)
@@ -37,6 +41,16 @@ std::string PrefsStore::GetString(std::string_view key) const {
     const PrefValue* value = Find(key);
     const std::string* v = value ? std::get_if<std::string>(value) : nullptr;
     return v ? *v : std::string();
+}
+
+float PrefsStore::GetFloatWithin(std::string_view key, float low, float high,
+                                 float fallback) const {
+    const float value = GetFloat(key);
+    if (std::isfinite(value) && value >= low && value <= high)
+        return value;
+    Log::Warning("Prefs: saved '{}' = {} is outside [{}, {}]; using {}", Log::Clip(key), value, low,
+                 high, fallback);
+    return fallback;
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {

@@ -43,6 +43,10 @@ public:
     float GetFloat(std::string_view key) const;
     /// The text under `key`; empty when the key is missing or holds another type.
     std::string GetString(std::string_view key) const;
+    /// The float under `key` when it is finite and within [low, high]; else
+    /// `fallback`, with one warning naming the key. For saved values the game
+    /// cannot survive out of range, such as a place or a camera depth.
+    float GetFloatWithin(std::string_view key, float low, float high, float fallback) const;
 
     /// Each set replaces the key's value and, if it differs, its type.
     void SetInt(std::string_view key, int value);
@@ -74,6 +78,9 @@ public:
     static int GetInt(std::string_view key) { return store().GetInt(key); }
     static float GetFloat(std::string_view key) { return store().GetFloat(key); }
     static std::string GetString(std::string_view key) { return store().GetString(key); }
+    static float GetFloatWithin(std::string_view key, float low, float high, float fallback) {
+        return store().GetFloatWithin(key, low, high, fallback);
+    }
     static void SetInt(std::string_view key, int value) { store().SetInt(key, value); }
     static void SetFloat(std::string_view key, float value) { store().SetFloat(key, value); }
     static void SetString(std::string_view key, std::string_view value) {

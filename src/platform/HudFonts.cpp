@@ -1,10 +1,13 @@
 #include "platform/HudFonts.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <imgui.h>
+#include <imgui_freetype.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include <imgui.h>
-#include <stb_truetype.h>
 
 #include "engine/Log.h"
 
@@ -14,31 +17,84 @@ namespace {
 // Texts scale from the nearest loaded size at or above their own, so a few
 // sizes keep every text sharp without a huge font atlas.
 constexpr float kFontSizes[] = {18, 32, 56, 96};
+// ImGui's built-in font is drawn at this size.
+constexpr float kBuiltInSize = 13;
+
+/// Why the opened `face` cannot draw the HUD's texts: each character ImGui
+/// builds that the font maps must load, and the digits must be there. ImGui
+/// skips a glyph that fails and asserts when none is left.
+std::string Undrawable(FT_Face face, const ImWchar* ranges) {
+    if (!FT_IS_SCALABLE(face) || face->num_glyphs <= 0)
+        return "has no scalable glyphs";
+    if (FT_Set_Pixel_Sizes(face, 0, 32) != 0)
+        return "cannot be scaled";
+    for (const ImWchar* range = ranges; range[0] != 0; range += 2) {
+        for (ImWchar c = range[0]; c <= range[1] && c != 0; ++c) {
+            const FT_UInt glyph = FT_Get_Char_Index(face, c);
+            const bool digit = c >= '0' && c <= '9';
+            if (glyph == 0 && digit)
+                return fmt::format("has no glyph for '{}'", static_cast<char>(c));
+            if (glyph != 0 && FT_Load_Glyph(face, glyph, FT_LOAD_RENDER) != 0)
+                return fmt::format("has a damaged glyph for U+{:04X}", static_cast<unsigned>(c));
+        }
+    }
+    return {};
+}
+
+/// Why FreeType cannot use `bytes` as the HUD's font, or nothing when it can.
+std::string Unusable(const std::vector<unsigned char>& bytes, const ImWchar* ranges) {
+    if (bytes.empty())
+        return "is missing or empty";
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return "cannot be read: FreeType does not start";
+    FT_Face face = nullptr;
+    const FT_Error error =
+        FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face);
+    const std::string why =
+        error != 0 ? fmt::format("is not a font FreeType can read (FreeType error {})", error)
+                   : Undrawable(face, ranges);
+    if (face)
+        FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return why;
+}
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+    // A folder opens as a stream and throws on reading; it is no font either.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return {};
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 }  // namespace
 
-HudFonts::HudFonts(const std::string& fontPath) : atlas_(std::make_unique<ImFontAtlas>()) {
-    std::ifstream file(fontPath, std::ios::binary);
-    fontData_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    stbtt_fontinfo info;
-    const bool usable =
-        !fontData_.empty() && stbtt_InitFont(&info, fontData_.data(),
-                                             stbtt_GetFontOffsetForIndex(fontData_.data(), 0)) != 0;
-    if (!usable) {
-        engine::Log::Warning("HUD: font '{}' missing or unreadable, using the built-in font",
-                             fontPath);
-        fonts_.emplace_back(13.0f, atlas_->AddFontDefault());
-    } else {
+HudFonts::HudFonts(const std::string& fontPath)
+    : fontData_(ReadFile(fontPath)), atlas_(std::make_unique<ImFontAtlas>()) {
+    // FreeType checks every table and glyph against the file's bounds;
+    // stb_truetype does not, and a truncated or damaged font crashes it.
+    atlas_->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    std::string why = Unusable(fontData_, atlas_->GetGlyphRangesDefault());
+    if (why.empty()) {
         for (const float size : kFontSizes) {
             ImFontConfig config;
             // The bytes stay ours: one copy serves every size.
             config.FontDataOwnedByAtlas = false;
-            ImFont* font = atlas_->AddFontFromMemoryTTF(fontData_.data(),
-                                                        static_cast<int>(fontData_.size()), size,
-                                                        &config, atlas_->GetGlyphRangesDefault());
+            ImFont* font =
+                atlas_->AddFontFromMemoryTTF(fontData_.data(), static_cast<int>(fontData_.size()),
+                                             size, &config, atlas_->GetGlyphRangesDefault());
             fonts_.emplace_back(size, font);
         }
+        if (atlas_->Build())
+            return;
+        why = "has glyphs that cannot be drawn";
     }
+    engine::Log::Warning("HUD: font '{}' {}; using the built-in font", engine::Log::Clip(fontPath),
+                         why);
+    atlas_->Clear();
+    fonts_ = {{kBuiltInSize, atlas_->AddFontDefault()}};
     atlas_->Build();
 }
 

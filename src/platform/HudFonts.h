@@ -16,8 +16,8 @@ class HudFonts {
 public:
     static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-    /// `fontPath`: a TrueType font; a missing or unreadable file falls back
-    /// to ImGui's own font with one log line.
+    /// `fontPath`: a TrueType font, built through FreeType; a missing,
+    /// truncated or damaged file falls back to ImGui's own font with one log line.
     explicit HudFonts(const std::string& fontPath = kFontPath);
     ~HudFonts();
     HudFonts(const HudFonts&) = delete;

@@ -73,6 +73,22 @@ void AddPie(ImDrawList& list, ImVec2 centre, float radius, float fill, ImU32 col
     }
 }
 
+// Farther than any screen reaches, in pixels.
+constexpr float kFarOffScreen = 1e6f;
+
+/// Whether an element's place and scale are numbers ImGui can draw with: a
+/// figure flung to infinity by a damaged save would give infinite or NaN
+/// geometry, which crashes ImGui's drawing. Such an element is not drawn.
+bool OnSaneGround(const engine::GameObject& object) {
+    const glm::vec3 position = object.transform().position();
+    const glm::vec3 scale = object.transform().lossyScale();
+    for (const float v : {position.x, position.y, scale.x, scale.y}) {
+        if (!std::isfinite(v) || std::abs(v) > kFarOffScreen)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 HudRenderer::HudRenderer(SDL_Window* window, SDL_GLContext context, const std::string& fontPath)
@@ -129,6 +145,8 @@ void HudRenderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize,
 }
 
 void HudRenderer::DrawObject(ImDrawList& list, const engine::GameObject& object) {
+    if (!OnSaneGround(object))
+        return;
     const engine::Image* image = object.GetComponent<engine::Image>();
     if (image && image->enabled())
         DrawImage(list, *image);
@@ -144,7 +162,7 @@ void HudRenderer::DrawObject(ImDrawList& list, const engine::GameObject& object)
 
 void HudRenderer::DrawImage(ImDrawList& list, const engine::Image& image) {
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
-    if (fill <= 0 || image.color.a <= 0)
+    if (!(fill > 0) || !(image.color.a > 0))
         return;
     const engine::GameObject& object = image.gameObject();
     const ImVec2 centre = ToImGui(glm::vec2(object.transform().position()));
@@ -204,7 +222,7 @@ void HudRenderer::DrawText(ImDrawList& list, const engine::Text& text) {
     if (text.text.empty() || text.color.a <= 0)
         return;
     const float pixels = HudLayout::TextPixels(text);
-    if (pixels < 1)
+    if (!(pixels >= 1) || pixels > kFarOffScreen)
         return;
     const engine::GameObject& object = text.gameObject();
     textMesh_.clear();

@@ -1,6 +1,7 @@
 #include "player/PlayerController.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/MathUtil.h"
 #include "engine/PrefsStore.h"
@@ -33,9 +34,13 @@ void PlayerController::Awake() {
 
 void PlayerController::RestoreOrSavePlace() {
     if (engine::Prefs::HasKey("posx")) {
+        const glm::vec3 placed = transform().position();
+        constexpr float kAnyAngle = std::numeric_limits<float>::max();
         transform().SetPosition(
-            {engine::Prefs::GetFloat("posx"), 0, engine::Prefs::GetFloat("posz")});
-        transform().SetEulerAngles({0, engine::Prefs::GetFloat("roty"), 0});
+            {engine::Prefs::GetFloatWithin("posx", floorMin.x, floorMax.x, placed.x), 0,
+             engine::Prefs::GetFloatWithin("posz", floorMin.y, floorMax.y, placed.z)});
+        transform().SetEulerAngles(
+            {0, engine::Prefs::GetFloatWithin("roty", -kAnyAngle, kAnyAngle, 0), 0});
     } else {
         SavePlayerPos();
     }

@@ -35,6 +35,10 @@ public:
     engine::Ref<engine::GameObject> handtip;
     /// Switched on 0.2 s after creation.
     std::vector<engine::Ref<engine::Collider>> colls;
+    /// The floor's extent in x and z: a saved place outside it (or not a
+    /// number) is refused and the figure starts where the scene put it.
+    glm::vec2 floorMin{-1000, -1000};
+    glm::vec2 floorMax{1000, 1000};
 
     void Awake() override;
     void FixedUpdate() override;

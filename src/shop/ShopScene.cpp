@@ -134,7 +134,9 @@ engine::GameObject& BuildPlayer(engine::Scene& scene, const ShopLayout& layout,
     carrying.hrPanel = staffPanel;
     carrying.moneyTemplate = MoneyBundle();
     carrying.gao = layout.gao;
-    player.AddComponent<PlayerController>();
+    auto& controller = player.AddComponent<PlayerController>();
+    controller.floorMin = {-layout.floorSize.x / 2, -layout.floorSize.z / 2};
+    controller.floorMax = {layout.floorSize.x / 2, layout.floorSize.z / 2};
     player.AddComponent<CarrySounds>();
     return player;
 }
@@ -386,6 +388,9 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout,
         pop.wallet = wallet;
         pop.parts = {ui.walletIcon->gameObject(), ui.moneyText->gameObject()};
         wallet.offsets = *cameraOffset;
+        // From close over the figure to the whole floor in view.
+        wallet.zzMin = -80;
+        wallet.zzMax = -5;
         wallet.helper = StaffMember();
         wallet.heplerSpawn =
             Place(scene, "StaffSpawn", layout.staffZone + glm::vec3(0, 0, 2)).transform();

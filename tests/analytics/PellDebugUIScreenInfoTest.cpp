@@ -255,10 +255,13 @@ TEST_F(PellSettingsTest, BadInputGivesEmptyKeysAndOneLine) {
         {"not JSON", "{ gaIosGameKey", ""},
         {"not an object", "[1, 2]", ""},
         {"a key that is not text", R"({"gaIosGameKey": "g", "facebookAppId": 7})", "g"},
+        {"a folder in the file's place", "folder", ""},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove(file);
-        if (c.json)
+        std::filesystem::remove_all(file);
+        if (c.json == "folder")
+            std::filesystem::create_directories(file);
+        else if (c.json)
             Write(*c.json);
         const std::size_t before = log.lines().size();
         const PellSettings s = PellSettings::Load(file);

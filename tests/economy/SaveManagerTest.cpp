@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "ManagerFixture.h"
 #include "RecordingVibrationBridge.h"
+#include "engine/Log.h"
 #include "presentation/MultiHaptic.h"
 
 namespace {
@@ -94,6 +96,19 @@ TEST_F(SaveManagerTest, MarkerKeysGuardTheirGroups) {
     // The kept depth wins over the scene's offset, and x and y go to 0.
     EXPECT_EQ(cameraOffset->m_Offset, glm::vec3(0, 0, -20));
     EXPECT_FLOAT_EQ(prefs.GetFloat("zz"), -20);
+}
+
+TEST_F(SaveManagerTest, AKeptDepthThatIsNotANumberOrOutOfLimitsGivesTheScenesOffset) {
+    const float kInf = std::numeric_limits<float>::infinity();
+    for (const float saved : {kInf, -kInf, std::nanf(""), 5000.0f}) {
+        prefs.SetFloat("zz", saved);
+        engine::LogCapture log;
+        CreateManager();
+        EXPECT_EQ(cameraOffset->m_Offset, glm::vec3(0, 0, -14)) << saved;
+        EXPECT_EQ(log.lines().size(), 1u) << saved;
+        scene.Destroy(*manager);
+        StepFrames(1);
+    }
 }
 
 TEST_F(SaveManagerTest, SpendGuardAndHaveMoney) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "SceneFixture.h"
+#include "engine/Log.h"
 #include "engine/MathUtil.h"
 #include "physics/BoxCollider.h"
 #include "physics/CapsuleCollider.h"
@@ -75,6 +79,29 @@ TEST_F(PlayerControllerTest, RestoreStandsOnTheGroundFacingTheSavedWay) {
     EXPECT_EQ(Position(), glm::vec3(-4, 0, 6));
     EXPECT_NEAR(Heading(), 270, 1e-3f);
     EXPECT_NEAR(figure->transform().eulerAngles().x, 0, 1e-3f);
+}
+
+TEST_F(PlayerControllerTest, ASavedPlaceOffTheFloorOrNotANumberGivesTheScenePlace) {
+    const float kInf = std::numeric_limits<float>::infinity();
+    // The scene places the figure at (2, -1); each refused value gives way to
+    // the scene's, each sound one is kept.
+    const struct {
+        float x, z;
+        glm::vec2 start;
+    } cases[] = {
+        {kInf, 0, {2, 0}},  {0, -kInf, {0, -1}}, {std::nanf(""), 1, {2, 1}},
+        {1e30f, 1, {2, 1}}, {1, 1001, {1, -1}},
+    };
+    for (const auto& c : cases) {
+        prefs.SetFloat("posx", c.x);
+        prefs.SetFloat("posz", c.z);
+        engine::LogCapture log;
+        Create({2, 0, -1});
+        EXPECT_EQ(Position(), glm::vec3(c.start.x, 0, c.start.y)) << c.x << ", " << c.z;
+        EXPECT_EQ(log.lines().size(), 1u) << c.x << ", " << c.z;
+        scene.Destroy(*figure);
+        StepFrames(1);
+    }
 }
 
 TEST_F(PlayerControllerTest, CameraRelativeWalkRunsAtFullSpeedAlongTheFlatRightAxis) {
