@@ -35,9 +35,12 @@ constexpr auto kBatchInterval = std::chrono::milliseconds(50);
 constexpr auto kRetryInterval = std::chrono::milliseconds(500);
 // Another program (a database browser) may hold SQLite's lock briefly.
 constexpr int kBusyTimeoutMs = 2000;
-// The store is a few KB: checkpoint the WAL early and cut it back after each
-// checkpoint, so that on a nearly full disk the WAL alone cannot fill it.
-constexpr const char* kWalLimits = "PRAGMA wal_autocheckpoint=64; PRAGMA journal_size_limit=262144";
+// The store is a few KB: checkpoint the WAL at 1 MB (SQLite's default is 4 MB)
+// and cut it back to that after each checkpoint, so that on a nearly full
+// disk the WAL alone cannot fill it. Checkpoints sync the store file, so they
+// are kept rare enough not to hold up the writer's commits.
+constexpr const char* kWalLimits =
+    "PRAGMA wal_autocheckpoint=256; PRAGMA journal_size_limit=1048576";
 // Files a start builds beside the store and renames into place when whole.
 constexpr std::string_view kNewSuffix = ".new";
 constexpr std::string_view kBackupSuffix = ".bak";
