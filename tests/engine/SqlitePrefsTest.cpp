@@ -4,19 +4,16 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <new>
 #include <thread>
 
 #include "engine/Log.h"
@@ -38,9 +35,10 @@ void WriteBytes(const fs::path& file, std::string_view bytes) {
 
 /// Runs `sql` on `file` with SQLite directly, as another tool would; gives
 /// the first column of the first row.
-std::string RawQuery(const fs::path& file, const std::string& sql) {
+std::string RawQuery(const fs::path& file, const std::string& sql,
+                     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {
     sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
+    sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
     sqlite3_stmt* statement = nullptr;
     std::string result = "<error>";
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
@@ -163,26 +161,13 @@ TEST_F(SqlitePrefsTest, TheFileHasOneTableInWalMode) {
     EXPECT_EQ(RawQuery(file(), "SELECT type || ':' || value FROM prefs"), "int:1");
 }
 
-// Room in the shared page for the stamps of the writes made after the pause.
-constexpr int kStreamCapacity = 1 << 16;
-
-struct KillShared {
-    std::atomic<std::int64_t> stamps[kStreamCapacity];
-};
-
-std::int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 std::string StreamKey(int i) {
     return "stream_" + std::to_string(i);
 }
 
-/// The child's life: a first round of writes, a pause, then writes until it
-/// is killed, stamping each one after the store accepted it.
-[[noreturn]] void WriteUntilKilled(const fs::path& file, KillShared* shared, int readyFd) {
+/// The child's life: a first round of writes, a pause, then a stream of
+/// writes, one key after another, until it is killed.
+[[noreturn]] void WriteUntilKilled(const fs::path& file, int readyFd) {
     SqlitePrefsOpen opened = OpenSqlitePrefs(file);
     if (!opened.store)
         _exit(2);
@@ -194,68 +179,79 @@ std::string StreamKey(int i) {
     }
     for (int i = 0; i < 300; ++i)
         store.SetInt("st_itm_" + std::to_string(i), i * 10);
-    std::this_thread::sleep_for(300ms);
+    store.Close();
     if (write(readyFd, "r", 1) != 1)
         _exit(3);
-    for (int i = 0; i < kStreamCapacity; ++i) {
+    for (int i = 0;; ++i) {
         store.SetString(StreamKey(i), std::to_string(i));
-        shared->stamps[i].store(NowNs());
         std::this_thread::sleep_for(200us);
     }
-    pause();
-    _exit(4);
 }
 
+/// How much of the child's stream another reader of the file sees as
+/// committed: SQLite's own acknowledgement that a commit is in. Read-only, so
+/// that closing it never checkpoints the live store's WAL.
+int CommittedStream(const fs::path& file) {
+    const std::string count =
+        RawQuery(file, "SELECT count(*) FROM prefs WHERE key LIKE 'stream\\_%' ESCAPE '\\'",
+                 SQLITE_OPEN_READONLY);
+    return count.empty() || count.front() == '<' ? 0 : std::stoi(count);
+}
+
+// A bound on a test that would otherwise hang, not a timing promise.
+constexpr auto kGiveUpAfter = 120s;
+
 TEST_F(SqlitePrefsTest, AKillLosesOnlyTheLastWritesAndNeverCorrupts) {
-    void* page = mmap(nullptr, sizeof(KillShared), PROT_READ | PROT_WRITE,
-                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(page, MAP_FAILED);
-    auto* shared = new (page) KillShared{};
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(ready[0]);
-        WriteUntilKilled(file(), shared, ready[1]);
+        WriteUntilKilled(file(), ready[1]);
     }
     close(ready[1]);
     char byte = 0;
     const bool childReady = read(ready[0], &byte, 1) == 1;
     close(ready[0]);
-    if (childReady)
-        std::this_thread::sleep_for(600ms);
-    const std::int64_t killedAt = NowNs();
+    // Waits for a few commits of the stream made while the child goes on
+    // writing, so the kill falls amid writes and commits; how long that
+    // takes depends on the machine, what has been committed does not.
+    int commitsSeen = 0;
+    int confirmed = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
+    while (childReady && commitsSeen < 3 && std::chrono::steady_clock::now() < giveUp) {
+        const int now = CommittedStream(file());
+        commitsSeen += now > confirmed;
+        confirmed = std::max(confirmed, now);
+        std::this_thread::sleep_for(5ms);
+    }
+    confirmed = std::max(confirmed, CommittedStream(file()));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(childReady) << "the child stopped before its first round of writes";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_EQ(commitsSeen, 3) << "the writer did not commit the stream while it was written";
 
-    EXPECT_EQ(RawQuery(file(), "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(RawQuery(file(), "PRAGMA integrity_check", SQLITE_OPEN_READONLY), "ok");
     LogCapture log;
     auto store = Open();
     EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(CorruptFiles().empty());
     for (int i = 0; i < 300; ++i) {
         ASSERT_EQ(store->GetInt("st_itm_" + std::to_string(i)), i * 10) << i;
         ASSERT_EQ(store->GetFloat("posx_" + std::to_string(i)), static_cast<float>(i) * 0.5f);
         ASSERT_EQ(store->GetString("currBuildValue_收银" + std::to_string(i)), std::to_string(-i));
     }
-    // Commits land whole and in order, so the surviving stream is a prefix;
-    // every write more than 100 ms (plus a wide margin) old must be in it.
-    const std::int64_t oldEnough = killedAt - std::chrono::nanoseconds(300ms).count();
+    // Commits land whole and in order, so the surviving stream is a prefix
+    // of what was written, and it holds at least all that was committed
+    // before the kill: the kill took only writes not yet committed.
     int kept = 0;
-    while (kept < kStreamCapacity && store->HasKey(StreamKey(kept)))
+    while (store->HasKey(StreamKey(kept)))
         ++kept;
-    int old = 0;
-    while (old < kStreamCapacity && shared->stamps[old] != 0 && shared->stamps[old] < oldEnough) {
-        ++old;
-    }
-    EXPECT_GT(old, 0);
-    EXPECT_GE(kept, old);
-    for (int i = kept; i < kStreamCapacity; ++i)
-        ASSERT_FALSE(store->HasKey(StreamKey(i))) << i;
-    munmap(page, sizeof(KillShared));
+    EXPECT_GE(kept, confirmed);
+    EXPECT_EQ(CommittedStream(file()), kept) << "a write after a gap survived";
 }
 
 enum class Backup { None, Good, Damaged };
