@@ -108,7 +108,9 @@ int RunWindowed(engine::Scene& scene, const WindowOptions& options) {
             audio->Play(scene);
         drawer.Draw(scene, drawable, &input.stick());
         window->Present();
-        ++frames;
+        // One line when the game is up and drawing: scripts and tests wait for it.
+        if (++frames == 1)
+            engine::Log::Info("PLATFORM: first frame shown");
         pacer.WaitForNextFrame(scene.time.targetFrameRate);
     }
 

@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -192,20 +200,106 @@ TEST_F(CommandLineTest, ReportLinesComeAtTheAskedGameTimes) {
     EXPECT_EQ(count, 3);
 }
 
-TEST_F(CommandLineTest, AWindowStoppedBySigtermExitsCleanly) {
-    // Offscreen, so no display is needed; the software driver's exit leak is not ours.
-    const fs::path save = folder / "prefs.sqlite3";
-    Result run = RunGame("--seconds 60 --report --save " + save.string(), folder / "err.txt",
-                         "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 "
-                         "timeout --preserve-status -s TERM 3 ");
-    const std::string err = ReadFile(folder / "err.txt");
-    if (err.find("PLATFORM: ") != std::string::npos && run.exitCode != 0) {
-        GTEST_SKIP() << "no offscreen OpenGL here: " << err;
+// Starts the game in an offscreen window with stdout and stderr going to
+// files; the software driver's exit leak is not ours. Returns its process id.
+// Everything the child needs is made before the fork, which leaves it only
+// dup2 and execve to call.
+pid_t StartWindowedGame(const std::string& save, const fs::path& outFile, const fs::path& errFile) {
+    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> environment = {"SDL_VIDEODRIVER=offscreen",
+                                            "ASAN_OPTIONS=detect_leaks=0"};
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string_view text(*variable);
+        if (!text.starts_with("SDL_VIDEODRIVER=") && !text.starts_with("ASAN_OPTIONS="))
+            environment.emplace_back(text);
     }
-    ASSERT_EQ(run.exitCode, 0) << err;
-    const nlohmann::json report = nlohmann::json::parse(run.out);
+    std::vector<std::string> arguments = {SHOPFLOOR_BINARY, "--seconds", "600",
+                                          "--report",       "--save",    save};
+    const auto pointers = [](std::vector<std::string>& texts) {
+        std::vector<char*> list;
+        for (std::string& text : texts)
+            list.push_back(text.data());
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> envp = pointers(environment);
+    const pid_t pid = out >= 0 && err >= 0 ? ::fork() : -1;
+    if (pid == 0) {
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        ::execve(SHOPFLOOR_BINARY, argv.data(), envp.data());
+        ::_exit(127);
+    }
+    for (const int file : {out, err}) {
+        if (file >= 0)
+            ::close(file);
+    }
+    return pid;
+}
+
+// Waits up to `limit` for the process to end; its wait status, or none.
+std::optional<int> WaitForExit(pid_t pid, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return status;
+}
+
+// True once the process has ended; it is left to be reaped by WaitForExit.
+bool HasEnded(pid_t pid) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+           info.si_pid == pid;
+}
+
+// Waits up to `limit` for `line` to appear in the file; false when the process
+// ended first or the time ran out.
+bool WaitForLine(const fs::path& file, const std::string& line, pid_t pid,
+                 std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ReadFile(file).find(line) != std::string::npos)
+            return true;
+        if (HasEnded(pid))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+TEST_F(CommandLineTest, AWindowStoppedBySigtermExitsCleanly) {
+    // The signal goes out once the game says it is drawing, however slow the
+    // build or the machine; a sanitizer build on a loaded machine needs long.
+    const fs::path out = folder / "out.txt";
+    const fs::path err = folder / "err.txt";
+    const pid_t pid = StartWindowedGame((folder / "prefs.sqlite3").string(), out, err);
+    ASSERT_GT(pid, 0);
+    if (!WaitForLine(err, "PLATFORM: first frame shown", pid, std::chrono::seconds(120))) {
+        const bool gaveUp = HasEnded(pid);
+        ::kill(pid, SIGKILL);
+        WaitForExit(pid, std::chrono::seconds(30));
+        const std::string text = ReadFile(err);
+        if (gaveUp && text.find("[error] PLATFORM: ") != std::string::npos)
+            GTEST_SKIP() << "no offscreen OpenGL here: " << text;
+        FAIL() << "the game showed no frame within two minutes: " << text;
+    }
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const std::optional<int> status = WaitForExit(pid, std::chrono::seconds(60));
+    if (!status) {
+        ::kill(pid, SIGKILL);
+        WaitForExit(pid, std::chrono::seconds(30));
+    }
+    ASSERT_TRUE(status) << "the game did not stop within a minute of the signal";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    ASSERT_EQ(WEXITSTATUS(*status), 0) << ReadFile(err);
+    const nlohmann::json report = nlohmann::json::parse(ReadFile(out));
     EXPECT_GT(report["frames"].get<int>(), 0);
-    EXPECT_LT(report["wallSeconds"].get<double>(), 30) << "it stopped at the signal";
     EXPECT_EQ(report["prefs"]["Money"], "200");
 }
 
