@@ -1,6 +1,7 @@
 #include "engine/Tween.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <numbers>
@@ -25,6 +26,58 @@ void GuardedCallback(const Call& call, Args&&... args) {
     if (call)
         Guarded("TWEEN: a callback", [&] { call(std::forward<Args>(args)...); });
 }
+
+// Freed tween storage by size, for the next tween of that size. Tweens live
+// on the frame thread only.
+class TweenStorage {
+public:
+    static constexpr std::size_t kGrain = 16;
+    static constexpr std::size_t kSizes = 64;
+
+    ~TweenStorage() {
+        for (std::vector<void*>& blocks : free_) {
+            for (void* block : blocks)
+                ::operator delete(block);
+        }
+        closed() = true;
+    }
+
+    static TweenStorage& instance() {
+        static TweenStorage storage;
+        return storage;
+    }
+    /// True once the storage is gone at exit: late tweens use the heap directly.
+    static bool& closed() {
+        static bool gone = false;
+        return gone;
+    }
+
+    void* Take(std::size_t size) {
+        const std::size_t kind = Kind(size);
+        if (kind >= kSizes)
+            return ::operator new(size);
+        std::vector<void*>& blocks = free_[kind];
+        if (blocks.empty())
+            return ::operator new((kind + 1) * kGrain);
+        void* block = blocks.back();
+        blocks.pop_back();
+        return block;
+    }
+
+    void Give(void* block, std::size_t size) {
+        const std::size_t kind = Kind(size);
+        if (kind >= kSizes) {
+            ::operator delete(block);
+            return;
+        }
+        free_[kind].push_back(block);
+    }
+
+private:
+    static std::size_t Kind(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
+
+    std::array<std::vector<void*>, kSizes> free_;
+};
 
 float CheckedDuration(float seconds) {
     if (seconds >= 0)
@@ -207,6 +260,20 @@ Tween::Tween(GameObject* target, bool bound, float duration, Ease ease)
     : target_(target), duration_(CheckedDuration(duration)), ease_(ease), bound_(bound) {}
 
 Tween::~Tween() = default;
+
+void* Tween::operator new(std::size_t size) {
+    if (TweenStorage::closed())
+        return ::operator new(size);
+    return TweenStorage::instance().Take(size);
+}
+
+void Tween::operator delete(void* memory, std::size_t size) {
+    if (TweenStorage::closed()) {
+        ::operator delete(memory);
+        return;
+    }
+    TweenStorage::instance().Give(memory, size);
+}
 
 Tween& Tween::SetEase(Ease ease) {
     ease_ = ease;

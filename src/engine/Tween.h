@@ -41,6 +41,12 @@ class Tween : public Object {
 public:
     ~Tween() override;
 
+    /// Tweens come and go all the time (every arrival of a walker turns it):
+    /// their storage is kept for the next tween of the same size, so a game
+    /// in its stride allocates nothing for them.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size);
+
     Tween& SetEase(Ease ease);
     /// Runs after each step the tween applies.
     Tween& OnUpdate(std::function<void()> call);

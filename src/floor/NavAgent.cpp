@@ -34,6 +34,11 @@ float LineCircleFactor(const glm::vec2& center, const glm::vec2& a, const glm::v
     return (-along + std::sqrt(discriminant)) / length;
 }
 
+/// The distance from `a` to `b` in the movement plane of `plane`.
+float PlaneDistance(const nav::AvoidanceAgent& plane, const glm::vec3& a, const glm::vec3& b) {
+    return glm::length(plane.ToPlane(a - b));
+}
+
 }  // namespace
 
 void NavAgent::Awake() {
@@ -91,6 +96,7 @@ void NavAgent::SkipPassedPoints(const glm::vec3& start) {
     d.y = 0;
     const float travelled = glm::length(d);
     const int last = static_cast<int>(path_.size()) - 1;
+    const nav::AvoidanceAgent& plane = *controller_;
     // d is deliberately not normalised: the probe runs ahead of the agent
     // the farther the agent has come, as the walk has always done.
     for (float t = 0; t <= travelled; t += 0.6f * moveNextDist) {
@@ -98,42 +104,42 @@ void NavAgent::SkipPassedPoints(const glm::vec3& start) {
         wp -= 1;
         do {
             wp += 1;
-        } while (wp < last && PlaneDistance(probe, path_[wp]) < moveNextDist);
+        } while (wp < last && PlaneDistance(plane, probe, path_[wp]) < moveNextDist);
     }
 }
 
-float NavAgent::PlaneDistance(const glm::vec3& a, const glm::vec3& b) const {
-    return glm::length(controller_->ToPlane(a - b));
-}
-
 void NavAgent::Update() {
-    if (!controller_)
+    nav::AvoidanceAgent* controller = controller_.get();
+    if (!controller)
         return;
-    const float dt = scene().time.deltaTime;
-    if (targetSet_ && scene().time.time >= nextRepathTime_ && canSearchAgain)
+    engine::Scene& world = scene();
+    engine::Transform& self = transform();
+    const float dt = world.time.deltaTime;
+    if (targetSet_ && world.time.time >= nextRepathTime_ && canSearchAgain)
         SearchPath();
-    glm::vec3 pos = transform().position();
+    glm::vec3 pos = self.position();
     if (path_.empty()) {
         move = false;
-        controller_->SetTarget(pos, maxSpeed, maxSpeed);
+        controller->SetTarget(pos, maxSpeed, maxSpeed);
         return;
     }
 
     const int last = static_cast<int>(path_.size()) - 1;
-    while (wp == 0 || (wp < last && PlaneDistance(path_[wp], pos) < moveNextDist))
+    while (wp == 0 || (wp < last && PlaneDistance(*controller, path_[wp], pos) < moveNextDist))
         wp += 1;
     if (wp - 1 < 0 || wp > last)
         return;
 
     const glm::vec3 p1 = path_[wp - 1];
     const glm::vec3 p2 = path_[wp];
-    const float f = std::clamp(LineCircleFactor(controller_->ToPlane(pos), controller_->ToPlane(p1),
-                                                controller_->ToPlane(p2), moveNextDist),
+    const float f = std::clamp(LineCircleFactor(controller->ToPlane(pos), controller->ToPlane(p1),
+                                                controller->ToPlane(p2), moveNextDist),
                                0.0f, 1.0f);
     const glm::vec3 waypoint = p1 + (p2 - p1) * f;
-    float remaining = PlaneDistance(pos, waypoint) + PlaneDistance(waypoint, p2);
+    float remaining =
+        PlaneDistance(*controller, pos, waypoint) + PlaneDistance(*controller, waypoint, p2);
     for (int i = wp; i < last; ++i)
-        remaining += PlaneDistance(path_[i], path_[i + 1]);
+        remaining += PlaneDistance(*controller, path_[i], path_[i + 1]);
     const float slowdown = slowdownDistance > 0 ? remaining / slowdownDistance : 1.0f;
     const float desired = std::clamp(slowdown, 0.0f, 1.0f) * maxSpeed;
 
@@ -147,7 +153,7 @@ void NavAgent::Update() {
         // crowding the exit, a figure on the spot) can keep the walker off it
         // for good, and a crowd jostles it enough that it never looks stuck:
         // within its own radius of the end, the walk is over, moving or not.
-        if (remaining <= controller_->radius) {
+        if (remaining <= controller->radius) {
             Arrive();
             return;
         }
@@ -156,13 +162,13 @@ void NavAgent::Update() {
     }
 
     const glm::vec3 steer = pos + engine::math::Normalized(waypoint - pos) * remaining;
-    controller_->SetTarget(steer, desired, maxSpeed);
+    controller->SetTarget(steer, desired, maxSpeed);
     move = true;
-    const glm::vec3 delta = controller_->Movement(dt);
-    TurnToward(delta, dt);
+    const glm::vec3 delta = controller->Movement(dt);
+    TurnToward(self, delta, dt);
     pos += delta;
-    StickToGround(pos);
-    transform().SetPosition(pos);
+    StickToGround(*controller, pos);
+    self.SetPosition(pos);
 }
 
 bool NavAgent::CheckDue(float dt) {
@@ -189,21 +195,21 @@ void NavAgent::Arrive() {
         onArrived();
 }
 
-void NavAgent::TurnToward(const glm::vec3& delta, float dt) {
+void NavAgent::TurnToward(engine::Transform& self, const glm::vec3& delta, float dt) {
     if (dt <= 0 || glm::length(delta) / dt <= 0.01f)
         return;
     // The avoidance controller moves figures on the level floor only, so
     // "up" is the world's.
     const glm::quat toward = engine::math::LookRotation(delta, {0, 1, 0});
-    transform().SetRotation(glm::slerp(transform().rotation(), toward, std::min(5 * dt, 1.0f)));
+    self.SetRotation(glm::slerp(self.rotation(), toward, std::min(5 * dt, 1.0f)));
 }
 
-void NavAgent::StickToGround(glm::vec3& pos) {
+void NavAgent::StickToGround(const nav::AvoidanceAgent& plane, glm::vec3& pos) {
     // The ground hardly changes over a few steps: a customer casts its ray
     // again only once it has walked a little way from the last one, and
     // keeps the height that ray found until then.
     constexpr float kGroundRayStep = 0.4f;
-    if (groundRayAt_ && PlaneDistance(pos, *groundRayAt_) < kGroundRayStep)
+    if (groundRayAt_ && PlaneDistance(plane, pos, *groundRayAt_) < kGroundRayStep)
         return;
     const physics::PhysicsWorld* world = scene().FindSystem<physics::PhysicsWorld>();
     if (!world)

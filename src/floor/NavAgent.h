@@ -7,6 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/Transform.h"
 #include "nav/AvoidanceAgent.h"
 #include "nav/PathAnswer.h"
 #include "physics/PhysicsWorld.h"
@@ -79,9 +80,8 @@ private:
     /// True when the walker moved 0.3 or less since the last check that found it moving.
     bool MovedLittle(const glm::vec3& pos);
     void Arrive();
-    void TurnToward(const glm::vec3& delta, float dt);
-    void StickToGround(glm::vec3& pos);
-    float PlaneDistance(const glm::vec3& a, const glm::vec3& b) const;
+    void TurnToward(engine::Transform& self, const glm::vec3& delta, float dt);
+    void StickToGround(const nav::AvoidanceAgent& plane, glm::vec3& pos);
 
     engine::Ref<nav::AvoidanceAgent> controller_;
     std::vector<glm::vec3> path_;

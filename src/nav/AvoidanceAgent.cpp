@@ -20,12 +20,13 @@ float Speed(float value) {
 
 void AvoidanceAgent::Awake() {
     target_ = transform().position();
-    slot_ = scene().System<NavMeshSystem>().AddAgent(*this);
+    system_ = &scene().System<NavMeshSystem>();
+    slot_ = system_->AddAgent(*this);
 }
 
 void AvoidanceAgent::OnDestroy() {
-    if (NavMeshSystem* system = scene().FindSystem<NavMeshSystem>())
-        system->RemoveAgent(slot_);
+    if (system_)
+        system_->RemoveAgent(slot_);
     slot_ = -1;
 }
 
@@ -43,13 +44,12 @@ void AvoidanceAgent::SetTarget(const glm::vec3& point, float desiredSpeed, float
 }
 
 glm::vec3 AvoidanceAgent::Movement(float dt) {
-    return scene().System<NavMeshSystem>().AgentMovement(slot_, transform().position(), target_,
-                                                         dt);
+    return system_ ? system_->AgentMovement(slot_, transform().position(), target_, dt)
+                   : glm::vec3(0);
 }
 
 glm::vec3 AvoidanceAgent::velocity() const {
-    const NavMeshSystem* system = scene().FindSystem<NavMeshSystem>();
-    return system ? system->AgentVelocity(slot_) : glm::vec3(0);
+    return system_ ? system_->AgentVelocity(slot_) : glm::vec3(0);
 }
 
 }  // namespace nav

@@ -6,6 +6,8 @@
 
 namespace nav {
 
+class NavMeshSystem;
+
 /// The plane an agent moves in.
 enum class MovementPlane { Horizontal, Vertical };
 
@@ -16,6 +18,9 @@ enum class MovementPlane { Horizontal, Vertical };
 /// figure from the next frame on.
 class AvoidanceAgent : public engine::Component {
 public:
+    // The navigation's step solves every agent: an agent has no frame hooks.
+    AvoidanceAgent() : Component(DataOnly{}) {}
+
     /// Radius of the figure's circle, units. [Limits: 0.05 <= value <= 5]
     float radius = 0.4f;
     /// How fast the velocity may change, units per second per second.
@@ -49,6 +54,8 @@ public:
     glm::vec3 velocity() const;
 
 private:
+    // The scene's navigation, which lives as long as the scene.
+    NavMeshSystem* system_ = nullptr;
     int slot_ = -1;
     bool hasTarget_ = false;
     glm::vec3 target_{0};

@@ -9,8 +9,9 @@
 
 namespace physics {
 
+// The physics world moves bodies in its step: a body has no frame hooks of its own.
 Rigidbody::Rigidbody(const RigidbodySettings& settings)
-    : isKinematic(settings.isKinematic), useGravity(settings.useGravity) {}
+    : Component(DataOnly{}), isKinematic(settings.isKinematic), useGravity(settings.useGravity) {}
 
 void Rigidbody::MovePosition(const glm::vec3& target) {
     if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) {

@@ -23,15 +23,26 @@ void CustomerBubble::LateUpdate() {
         ShowPayment();
     leaving_ = leaving;
     const int kind = customer->state == CustumerAI::State::gotobuy ? WantedKind() : -1;
-    bubble->SetActive(leaving || kind >= 0);
+    const bool visible = leaving || kind >= 0;
+    // A crowd's bubbles mostly stay as they are: switching parts only when
+    // the picture changes keeps a large crowd's frame cheap.
+    if (kind != shownKind_ || leaving != shownLeaving_)
+        Show(visible, kind, leaving);
+    // Unturned in the world, the bubble's face looks at the camera.
+    if (visible)
+        bubble->transform().SetRotation(glm::quat(1, 0, 0, 0));
+}
+
+void CustomerBubble::Show(bool visible, int kind, bool leaving) {
+    shownKind_ = kind;
+    shownLeaving_ = leaving;
+    bubble->SetActive(visible);
     for (std::size_t i = 0; i < wants.size(); ++i) {
         if (wants[i])
             wants[i]->SetActive(static_cast<int>(i) == kind);
     }
     if (paid)
         paid->SetActive(leaving);
-    // Unturned in the world, the bubble's face looks at the camera.
-    bubble->transform().SetRotation(glm::quat(1, 0, 0, 0));
 }
 
 void CustomerBubble::ShowPayment() const {
