@@ -9,12 +9,14 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "engine/Animator.h"
 #include "engine/PrefsStore.h"
 #include "engine/Scene.h"
 #include "platform/Renderer.h"
+#include "platform/Screenshot.h"
 #include "platform/Window.h"
 #include "shop/ShopScene.h"
 
@@ -70,6 +72,12 @@ void BM_RenderShop(benchmark::State& state) {
             gatherSeconds += renderer.gatherSeconds();
             // Wait for the pixels: the frame's cost, not just its submission.
             glFinish();
+        }
+        // SHOPFLOOR_BENCH_SHOTS=folder keeps each count's last frame there, to look at.
+        if (const char* folder = std::getenv("SHOPFLOOR_BENCH_SHOTS")) {
+            std::string path(folder);
+            path.append("/render-").append(std::to_string(state.range(0))).append(".png");
+            platform::SaveScreenshot(path, size);
         }
         const auto frames = static_cast<double>(state.iterations());
         state.counters["submit_ms"] = submitSeconds * 1000 / frames;

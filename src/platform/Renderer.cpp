@@ -59,13 +59,17 @@ constexpr float kOpaqueAlpha = 0.999f;
 // printed on them) have nothing under them to shade: leaving them out of
 // the sun's pass saves filling the whole shadow map. Specks such as eyes
 // and printed signs cast nothing worth seeing and need no outline either.
-bool CastsShadow(const glm::mat4& model) {
+// Shapes as large as a floor or a wall get no outline: it would only show
+// as a line along the room's edges.
+RendererBatch::Group OpaqueGroup(const glm::mat4& model) {
     const float halfHeight =
         0.5f * (std::abs(model[0].y) + std::abs(model[1].y) + std::abs(model[2].y));
     const float extent =
         std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                   glm::length(glm::vec3(model[2]))});
-    return model[3].y + halfHeight > kGroundCasterHeight && extent > kSmallestCaster;
+    if (model[3].y + halfHeight <= kGroundCasterHeight || extent <= kSmallestCaster)
+        return RendererBatch::kFlat;
+    return extent > kLargestOutlined ? RendererBatch::kLargeCaster : RendererBatch::kOutlined;
 }
 
 // Translation times rotation times scale, written out: every part of every
@@ -163,7 +167,8 @@ Renderer::Renderer()
       batches_{std::make_unique<RendererBatch>(LowPolyMesh::Box()),
                std::make_unique<RendererBatch>(LowPolyMesh::Sphere(kRoundSegments, kSphereRings)),
                std::make_unique<RendererBatch>(LowPolyMesh::Cylinder(kRoundSegments))},
-      contactShadows_(std::make_unique<RendererBatch>(LowPolyMesh::Cylinder(kDiscSegments))) {
+      contactShadows_(std::make_unique<RendererBatch>(LowPolyMesh::Cylinder(kDiscSegments),
+                                                      RendererBatch::Anchor::kUnitCorner)) {
     ready_ = programs_.valid() && CreateShadowMap();
 }
 
@@ -255,7 +260,7 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(0);
     for (const auto& batch : batches_)
-        lastInstanceCount_ += batch->opaque.size() + batch->transparent.size();
+        lastInstanceCount_ += batch->instanceCount();
 }
 
 void Renderer::Collect(const engine::Scene& scene) {
@@ -273,6 +278,13 @@ void Renderer::CollectSubtree(const engine::GameObject& object, const glm::mat4&
                               const FigureMotion* figure, float time) {
     if (!object.activeSelf())
         return;
+    const engine::Transform& transform = object.transform();
+    // A figure's parts lie scattered in memory: asking for all of them at
+    // once overlaps the waits, which are most of the walk's time.
+    for (std::size_t i = 0; i < object.componentCount(); ++i)
+        __builtin_prefetch(&object.component(i));
+    for (std::size_t i = 0; i < transform.childCount(); ++i)
+        __builtin_prefetch(transform.GetChild(i));
     // Exact type checks are much cheaper than casts here, where every part
     // of every figure passes each frame.
     const engine::Animator* animator = nullptr;
@@ -285,7 +297,6 @@ void Renderer::CollectSubtree(const engine::GameObject& object, const glm::mat4&
         if (type == typeid(engine::Canvas))
             return;
     }
-    const engine::Transform& transform = object.transform();
     glm::mat4 world = parentWorld * LocalMatrix(transform);
     FigureMotion motion;
     if (animator && animator->enabled()) {
@@ -316,7 +327,7 @@ void Renderer::AddContactShadow(const glm::mat4& world) {
     const float size = kContactShadowSize * glm::length(glm::vec3(world[0]));
     const glm::mat4 disc = glm::scale(
         glm::translate(glm::mat4(1), {feet.x, kContactShadowLift, feet.z}), {size, 0.001f, size});
-    contactShadows_->transparent.push_back({disc, {0, 0, 0, kContactShadowStrength}});
+    contactShadows_->Add(RendererBatch::kTransparent, disc, {0, 0, 0, kContactShadowStrength});
 }
 
 void Renderer::AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world) {
@@ -355,14 +366,14 @@ void Renderer::AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world
 
 void Renderer::AddPart(Primitive primitive, const glm::mat4& model, const glm::vec4& color,
                        float tileSize) {
-    RendererBatch& batch = *batches_[primitive];
-    (color.a < kOpaqueAlpha ? batch.transparent : batch.opaque)
-        .push_back({model, color, {tileSize, CastsShadow(model) ? 1.0f : 0.0f, 0, 0}});
+    const RendererBatch::Group group =
+        color.a < kOpaqueAlpha ? RendererBatch::kTransparent : OpaqueGroup(model);
+    batches_[primitive]->Add(group, model, color, tileSize);
 }
 
-void Renderer::DrawOpaque(const ShaderProgram& program) {
+void Renderer::DrawGroups(RendererBatch::Group first, RendererBatch::Group last) {
     for (const auto& batch : batches_)
-        lastDrawCalls_ += static_cast<std::size_t>(batch->Draw(program, false));
+        lastDrawCalls_ += static_cast<std::size_t>(batch->Draw(first, last));
 }
 
 void Renderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
@@ -377,7 +388,7 @@ void Renderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(programs_.depth.id());
     SetMatrix(programs_.depth, "uViewProjection", lightViewProjection);
-    DrawOpaque(programs_.depth);
+    DrawGroups(RendererBatch::kOutlined, RendererBatch::kLargeCaster);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
 }
@@ -397,7 +408,7 @@ void Renderer::DrawLit(const engine::Camera& camera, const glm::mat4& viewProjec
     SetVector(lit, "uSkyColor", kSkyColor);
     SetVector(lit, "uGroundColor", kGroundColor);
     glCullFace(GL_BACK);
-    DrawOpaque(lit);
+    DrawGroups(RendererBatch::kOutlined, RendererBatch::kFlat);
 }
 
 void Renderer::DrawOutlines(const glm::mat4& viewProjection) {
@@ -405,10 +416,9 @@ void Renderer::DrawOutlines(const glm::mat4& viewProjection) {
     glUseProgram(outline.id());
     SetMatrix(outline, "uViewProjection", viewProjection);
     glUniform1f(outline.Uniform("uOutlineWidth"), kOutlineWidth);
-    glUniform1f(outline.Uniform("uLargestOutlined"), kLargestOutlined);
     // Only the back faces, pushed out: they show just outside the silhouette.
     glCullFace(GL_FRONT);
-    DrawOpaque(outline);
+    DrawGroups(RendererBatch::kOutlined, RendererBatch::kOutlined);
     glCullFace(GL_BACK);
 }
 
@@ -417,12 +427,12 @@ void Renderer::DrawContactShadows(const glm::mat4& viewProjection) {
     glUseProgram(shadow.id());
     SetMatrix(shadow, "uViewProjection", viewProjection);
     contactShadows_->Upload();
-    lastDrawCalls_ += static_cast<std::size_t>(contactShadows_->Draw(shadow, true));
+    lastDrawCalls_ += static_cast<std::size_t>(
+        contactShadows_->Draw(RendererBatch::kTransparent, RendererBatch::kTransparent));
 }
 
 void Renderer::DrawTransparent() {
-    for (const auto& batch : batches_)
-        lastDrawCalls_ += static_cast<std::size_t>(batch->Draw(programs_.lit, true));
+    DrawGroups(RendererBatch::kTransparent, RendererBatch::kTransparent);
 }
 
 }  // namespace platform

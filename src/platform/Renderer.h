@@ -59,8 +59,6 @@ public:
 private:
     enum Primitive { kBox, kSphere, kCylinder, kPrimitiveCount };
 
-    using Instance = RendererBatch::Instance;
-
     struct Programs {
         Programs();
         ShaderProgram lit;
@@ -78,7 +76,7 @@ private:
     void AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world);
     void AddPart(Primitive primitive, const glm::mat4& model, const glm::vec4& color,
                  float tileSize = 0);
-    void DrawOpaque(const ShaderProgram& program);
+    void DrawGroups(RendererBatch::Group first, RendererBatch::Group last);
     void DrawShadowMap(const glm::mat4& lightViewProjection);
     void DrawLit(const engine::Camera& camera, const glm::mat4& viewProjection,
                  const glm::mat4& lightViewProjection);

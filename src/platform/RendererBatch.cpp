@@ -3,42 +3,84 @@
 #include <algorithm>
 #include <cassert>
 
-#include <glm/gtc/type_ptr.hpp>
-
 namespace platform {
 namespace {
 
-constexpr std::size_t kTexelsPerInstance = 6;
-// Instances per texture row; the shaders know it too.
-constexpr std::size_t kInstancesPerRow = 256;
 constexpr std::size_t kFirstCapacity = 1024;
+
+std::uint8_t Channel(float value) {
+    return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+void SetAttribute(GLuint location, GLint size, GLenum type, bool normalized, std::size_t offset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, type, normalized ? GL_TRUE : GL_FALSE,
+                          sizeof(RendererBatch::Vertex), reinterpret_cast<const void*>(offset));
+}
 
 }  // namespace
 
-RendererBatch::RendererBatch(const LowPolyMesh& mesh)
-    : corners_(mesh.positions()), meshIndices_(mesh.indices()) {
-    assert(!corners_.empty() && corners_.size() <= kMaxCorners);
-    // The shaders read no vertex attributes, but a core context draws only
-    // with a vertex array bound.
+RendererBatch::RendererBatch(const LowPolyMesh& mesh, Anchor anchor)
+    : corners_(mesh.positions()), meshIndices_(mesh.indices()), anchor_(anchor) {
+    assert(!corners_.empty());
     glGenVertexArrays(1, &vertexArray_);
+    glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
-    glGenTextures(1, &instanceTexture_);
-    glBindTexture(GL_TEXTURE_2D, instanceTexture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    // The shaders' attribute locations: 0 position, 1 anchor, 2 colour, 3 tile size.
+    SetAttribute(0, 3, GL_FLOAT, false, offsetof(Vertex, position));
+    SetAttribute(1, 3, GL_FLOAT, false, offsetof(Vertex, anchor));
+    SetAttribute(2, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, color));
+    SetAttribute(3, 1, GL_FLOAT, false, offsetof(Vertex, tileSize));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     Reserve(kFirstCapacity);
 }
 
 RendererBatch::~RendererBatch() {
     glDeleteVertexArrays(1, &vertexArray_);
+    glDeleteBuffers(1, &vertexBuffer_);
     glDeleteBuffers(1, &indexBuffer_);
-    glDeleteTextures(1, &instanceTexture_);
 }
 
 void RendererBatch::Clear() {
-    opaque.clear();
-    transparent.clear();
+    used_.fill(0);
+}
+
+void RendererBatch::Add(Group group, const glm::mat4& model, const glm::vec4& color,
+                        float tileSize) {
+    const std::array<std::uint8_t, 4> channels{Channel(color.r), Channel(color.g), Channel(color.b),
+                                               Channel(color.a)};
+    const glm::vec3 x(model[0]);
+    const glm::vec3 y(model[1]);
+    const glm::vec3 z(model[2]);
+    const glm::vec3 centre(model[3]);
+    std::vector<Vertex>& vertices = groups_[group];
+    std::size_t& used = used_[group];
+    // The store only grows: the vertices are written over every frame.
+    if (used + corners_.size() > vertices.size())
+        vertices.resize(std::max(2 * vertices.size(), used + corners_.size()));
+    Vertex* out = vertices.data() + used;
+    used += corners_.size();
+    for (const glm::vec3& corner : corners_) {
+        out->position = centre + x * corner.x + y * corner.y + z * corner.z;
+        out->anchor = anchor_ == Anchor::kCentre ? centre : corner;
+        out->color = channels;
+        out->tileSize = tileSize;
+        ++out;
+    }
+}
+
+std::size_t RendererBatch::instanceCount() const {
+    return InstancesBefore(kGroupCount);
+}
+
+std::size_t RendererBatch::InstancesBefore(Group group) const {
+    std::size_t vertices = 0;
+    for (int i = 0; i < group; ++i)
+        vertices += used_[static_cast<std::size_t>(i)];
+    return vertices / corners_.size();
 }
 
 void RendererBatch::Reserve(std::size_t instances) {
@@ -58,60 +100,43 @@ void RendererBatch::Reserve(std::size_t instances) {
                  static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
     glBindVertexArray(0);
-
-    const std::size_t rows = (capacity_ + kInstancesPerRow - 1) / kInstancesPerRow;
-    glBindTexture(GL_TEXTURE_2D, instanceTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F,
-                 static_cast<GLsizei>(kInstancesPerRow * kTexelsPerInstance),
-                 static_cast<GLsizei>(rows), 0, GL_RGBA, GL_FLOAT, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(capacity_ * corners_.size() * sizeof(Vertex)), nullptr,
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void RendererBatch::Upload() {
-    Reserve(opaque.size() + transparent.size());
-    glBindTexture(GL_TEXTURE_2D, instanceTexture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    UploadRange(opaque.data(), 0, opaque.size());
-    UploadRange(transparent.data(), opaque.size(), transparent.size());
-    glBindTexture(GL_TEXTURE_2D, 0);
-}
-
-// Instances `first`.. onwards lie row after row: a part row to fill up the
-// row `first` falls in, whole rows, and what is left.
-void RendererBatch::UploadRange(const Instance* instances, std::size_t first,
-                                std::size_t count) const {
-    while (count > 0) {
-        const std::size_t column = first % kInstancesPerRow;
-        const std::size_t run = std::min(count, kInstancesPerRow - column);
-        const std::size_t rows =
-            column == 0 ? std::max<std::size_t>(count / kInstancesPerRow, 1) : 1;
-        const std::size_t width = rows > 1 ? kInstancesPerRow : run;
-        glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(column * kTexelsPerInstance),
-                        static_cast<GLint>(first / kInstancesPerRow),
-                        static_cast<GLsizei>(width * kTexelsPerInstance),
-                        static_cast<GLsizei>(rows), GL_RGBA, GL_FLOAT, instances);
-        const std::size_t sent = width * rows;
-        instances += sent;
-        first += sent;
-        count -= sent;
+    Reserve(instanceCount());
+    // Written over in place: a fresh store every frame costs llvmpipe a new
+    // allocation and its page faults, and it never holds on to vertices once drawn.
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    std::size_t offset = 0;
+    for (std::size_t group = 0; group < kGroupCount; ++group) {
+        const std::size_t size = used_[group] * sizeof(Vertex);
+        if (size > 0) {
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
+                            static_cast<GLsizeiptr>(size), groups_[group].data());
+        }
+        offset += size;
     }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-int RendererBatch::Draw(const ShaderProgram& program, bool transparentOnes) const {
-    const std::size_t first = transparentOnes ? opaque.size() : 0;
-    const std::size_t count = transparentOnes ? transparent.size() : opaque.size();
+int RendererBatch::Draw(Group first, Group last) const {
+    const std::size_t start = InstancesBefore(first);
+    const std::size_t count = InstancesBefore(static_cast<Group>(last + 1)) - start;
     if (count == 0)
         return 0;
-    glActiveTexture(GL_TEXTURE0 + kInstanceUnit);
-    glBindTexture(GL_TEXTURE_2D, instanceTexture_);
-    glUniform1i(program.Uniform("uInstances"), kInstanceUnit);
-    glUniform3fv(program.Uniform("uCorners"), static_cast<GLsizei>(corners_.size()),
-                 glm::value_ptr(corners_.front()));
-    glUniform1i(program.Uniform("uCornerCount"), static_cast<GLint>(corners_.size()));
     glBindVertexArray(vertexArray_);
     const std::size_t perInstance = meshIndices_.size();
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * perInstance), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(first * perInstance * sizeof(std::uint32_t)));
+    // The range spares the driver a scan of the indices for it.
+    const auto lowest = static_cast<GLuint>(start * corners_.size());
+    const auto highest = static_cast<GLuint>((start + count) * corners_.size() - 1);
+    glDrawRangeElements(GL_TRIANGLES, lowest, highest, static_cast<GLsizei>(count * perInstance),
+                        GL_UNSIGNED_INT,
+                        reinterpret_cast<const void*>(start * perInstance * sizeof(std::uint32_t)));
     return 1;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -9,56 +10,80 @@
 #include <glm/vec4.hpp>
 
 #include "platform/LowPolyMesh.h"
-#include "platform/ShaderProgram.h"
 
 namespace platform {
 
 /// One kind of shape drawn many times a frame in one call per pass. The
-/// instances' placements, colours and surfaces lie in a float texture, six
-/// texels each; the unit mesh's corners are a uniform array; an index list
-/// repeats the mesh once per instance with the instance's number folded
-/// into every index. The vertex shader takes its instance and corner apart
-/// from the index ("vertex pulling"), so drivers that shade an instanced
-/// draw one instance at a time, as llvmpipe does, still see one large draw.
+/// processor places every instance's corners in the world as it adds them,
+/// so the vertex shaders only project: on llvmpipe, which shades vertices on
+/// the thread that draws, that work is most of a crowded frame, and placing
+/// a box's eight corners here costs less than pulling its placement apart
+/// in the shader. An index list repeats the unit mesh once per instance, so
+/// every pass over a run of instances is one plain indexed draw.
+///
+/// Instances are kept in groups that follow one another in the vertex
+/// buffer, so that each pass draws one run of them: the sun's pass the
+/// shadow casters, the outline pass only those that get an outline.
 class RendererBatch {
 public:
-    struct Instance {
-        glm::mat4 model;
-        glm::vec4 color;
-        /// x: the tile size of the shape's top, 0 for none; y: 1 when it
-        /// casts a shadow and stands out with an outline, 0 when it lies flat on the ground.
-        glm::vec4 surface{0};
+    enum Group {
+        /// Cast a shadow and get an outline: figures and props.
+        kOutlined,
+        /// Cast a shadow but are too large for an outline (walls, the floor's slab).
+        kLargeCaster,
+        /// Lie flat on the ground or are specks: neither shadow nor outline.
+        kFlat,
+        /// Drawn last, blended over the rest.
+        kTransparent,
+        kGroupCount
     };
 
-    /// Texture unit the instances are read from; unit 0 holds the shadow map.
-    static constexpr GLint kInstanceUnit = 1;
-    /// The most corners a batch's mesh may have (the shaders' uniform array).
-    static constexpr std::size_t kMaxCorners = 32;
+    /// What a vertex's anchor holds.
+    enum class Anchor {
+        /// The instance's centre, which outlines push away from.
+        kCentre,
+        /// The corner on the unit mesh, for shapes shaded from their own coordinates.
+        kUnitCorner
+    };
 
-    explicit RendererBatch(const LowPolyMesh& mesh);
+    struct Vertex {
+        glm::vec3 position;
+        glm::vec3 anchor;
+        /// Red, green, blue and alpha.
+        std::array<std::uint8_t, 4> color;
+        /// Side of the tiles on the shape's upward faces, 0 for a plain surface.
+        float tileSize;
+    };
+
+    explicit RendererBatch(const LowPolyMesh& mesh, Anchor anchor = Anchor::kCentre);
     ~RendererBatch();
     RendererBatch(const RendererBatch&) = delete;
     RendererBatch& operator=(const RendererBatch&) = delete;
 
-    std::vector<Instance> opaque;
-    std::vector<Instance> transparent;
-
     void Clear();
-    /// Hands this frame's instances, opaque then transparent, to OpenGL.
+    /// One instance of the unit mesh placed by `model`.
+    void Add(Group group, const glm::mat4& model, const glm::vec4& color, float tileSize = 0);
+    /// Instances added since the last Clear.
+    std::size_t instanceCount() const;
+    /// Hands this frame's vertices to OpenGL.
     void Upload();
-    /// Draws the opaque or the transparent instances with `program`, which
-    /// is in use; answers the draw calls made (0 for none).
-    int Draw(const ShaderProgram& program, bool transparentOnes) const;
+    /// Draws the groups `first` to `last` with the program in use; answers
+    /// the draw calls made (0 when they are empty).
+    int Draw(Group first, Group last) const;
 
 private:
     void Reserve(std::size_t instances);
-    void UploadRange(const Instance* instances, std::size_t first, std::size_t count) const;
+    std::size_t InstancesBefore(Group group) const;
 
     std::vector<glm::vec3> corners_;
     std::vector<std::uint16_t> meshIndices_;
+    Anchor anchor_;
+    std::array<std::vector<Vertex>, kGroupCount> groups_;
+    /// Vertices of each group written this frame.
+    std::array<std::size_t, kGroupCount> used_{};
     GLuint vertexArray_ = 0;
+    GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;
-    GLuint instanceTexture_ = 0;
     std::size_t capacity_ = 0;
 };
 

@@ -5,34 +5,18 @@
 namespace platform {
 namespace {
 
-// Every shape's vertex shader starts by pulling its corner and instance:
-// the vertex index is the instance's number times the mesh's corner count
-// plus the corner; the instance is six texels of a row of 256 instances
-// (model matrix columns, colour, surface with x the tile size and y 1 for a
-// shape that casts a shadow and gets an outline, 0 for one flat on the ground).
-#define SHOPFLOOR_INSTANCE_PULL                                          \
-    "precision highp float;\n"                                           \
-    "precision highp int;\n"                                             \
-    "uniform highp sampler2D uInstances;\n"                              \
-    "uniform vec3 uCorners[32];\n"                                       \
-    "uniform int uCornerCount;\n"                                        \
-    "vec3 aPosition;\n"                                                  \
-    "mat4 aModel;\n"                                                     \
-    "vec4 aColor;\n"                                                     \
-    "vec4 aSurface;\n"                                                   \
-    "void PullInstance() {\n"                                            \
-    "    int instance = gl_VertexID / uCornerCount;\n"                   \
-    "    aPosition = uCorners[gl_VertexID - instance * uCornerCount];\n" \
-    "    ivec2 at = ivec2((instance % 256) * 6, instance / 256);\n"      \
-    "    aModel = mat4(texelFetch(uInstances, at, 0),\n"                 \
-    "                  texelFetch(uInstances, at + ivec2(1, 0), 0),\n"   \
-    "                  texelFetch(uInstances, at + ivec2(2, 0), 0),\n"   \
-    "                  texelFetch(uInstances, at + ivec2(3, 0), 0));\n"  \
-    "    aColor = texelFetch(uInstances, at + ivec2(4, 0), 0);\n"        \
-    "    aSurface = texelFetch(uInstances, at + ivec2(5, 0), 0);\n"      \
-    "}\n"
+// Every shape's corners arrive already placed in the world (see
+// RendererBatch): the position, an anchor (the shape's centre, or for the
+// contact shadow's disc its corner on the unit disc), the colour and the
+// tile size of the shape's top (0 for none).
+#define SHOPFLOOR_PLACED_CORNER                 \
+    "precision highp float;\n"                  \
+    "layout(location = 0) in vec3 aPosition;\n" \
+    "layout(location = 1) in vec3 aAnchor;\n"   \
+    "layout(location = 2) in vec4 aColor;\n"    \
+    "layout(location = 3) in float aTileSize;\n"
 
-constexpr const char* kLitVertex = SHOPFLOOR_INSTANCE_PULL R"(
+constexpr const char* kLitVertex = SHOPFLOOR_PLACED_CORNER R"(
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vWorld;
@@ -40,13 +24,12 @@ out vec3 vLight;
 flat out vec4 vColor;
 flat out float vTileSize;
 void main() {
-    PullInstance();
-    vec4 world = aModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
+    vec4 world = vec4(aPosition, 1.0);
+    vWorld = aPosition;
     // The sun's view is orthographic: no division, and it interpolates exactly.
     vLight = (uLightViewProjection * world).xyz * 0.5 + 0.5;
     vColor = aColor;
-    vTileSize = aSurface.x;
+    vTileSize = aTileSize;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -109,12 +92,10 @@ void main() {
 }
 )";
 
-constexpr const char* kDepthVertex = SHOPFLOOR_INSTANCE_PULL R"(
+constexpr const char* kDepthVertex = SHOPFLOOR_PLACED_CORNER R"(
 uniform mat4 uViewProjection;
 void main() {
-    PullInstance();
-    gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0);
-    if (aSurface.y < 0.5) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
@@ -123,25 +104,17 @@ void main() {}
 )";
 
 // Every corner moves away from its shape's centre, so the back faces show
-// as a rim just outside the front ones. Shapes as large as a floor or a wall
-// get no outline: it would only show as a line along the room's edges.
-constexpr const char* kOutlineVertex = SHOPFLOOR_INSTANCE_PULL R"(
+// as a rim just outside the front ones.
+constexpr const char* kOutlineVertex = SHOPFLOOR_PLACED_CORNER R"(
 uniform mat4 uViewProjection;
 uniform float uOutlineWidth;
-uniform float uLargestOutlined;
 flat out vec4 vColor;
 void main() {
-    PullInstance();
-    mat4 model = aModel;
-    vec3 world = (model * vec4(aPosition, 1.0)).xyz;
-    vec3 centre = model[3].xyz;
-    float extent = max(length(model[0].xyz), max(length(model[1].xyz), length(model[2].xyz)));
-    vec3 away = world - centre;
+    vec3 away = aPosition - aAnchor;
     float distance = length(away);
-    if (distance > 0.0) world += away / distance * uOutlineWidth;
+    vec3 world = distance > 0.0 ? aPosition + away / distance * uOutlineWidth : aPosition;
     vColor = vec4(aColor.rgb * 0.32, 1.0);
     gl_Position = uViewProjection * vec4(world, 1.0);
-    if (extent > uLargestOutlined || aSurface.y < 0.5) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
 }
 )";
 
@@ -155,16 +128,14 @@ void main() {
 
 // The disc's unit mesh gives the distance from its centre; darkness fades
 // out towards the rim.
-constexpr const char* kContactShadowVertex = SHOPFLOOR_INSTANCE_PULL R"(
+constexpr const char* kContactShadowVertex = SHOPFLOOR_PLACED_CORNER R"(
 uniform mat4 uViewProjection;
 out vec2 vLocal;
 flat out float vStrength;
 void main() {
-    PullInstance();
-    vLocal = aPosition.xz;
+    vLocal = aAnchor.xz;
     vStrength = aColor.a;
-    gl_Position = uViewProjection * aModel *
-                  vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
@@ -178,7 +149,7 @@ void main() {
 }
 )";
 
-#undef SHOPFLOOR_INSTANCE_PULL
+#undef SHOPFLOOR_PLACED_CORNER
 
 }  // namespace
 
