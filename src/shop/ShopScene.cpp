@@ -33,6 +33,7 @@
 #include "shop/CarrySounds.h"
 #include "shop/CustomerFlow.h"
 #include "shop/CustomerTemplates.h"
+#include "shop/FloorRecolour.h"
 #include "shop/GoalFraming.h"
 #include "shop/HandStackLook.h"
 #include "shop/OptionsTemplates.h"
@@ -66,6 +67,7 @@ struct Interface {
     engine::Transform* root;
     engine::Text* moneyText;
     engine::Transform* walletIcon;
+    engine::Image* walletRing;
 };
 
 engine::GameObject& Place(engine::Scene& scene, const char* name, glm::vec3 position,
@@ -88,7 +90,7 @@ void AddWall(engine::Scene& scene, const char* name, glm::vec3 center, glm::vec3
     wall.AddComponent<nav::NavObstacle>().size = size;
 }
 
-void BuildRoom(engine::Scene& scene, const ShopLayout& layout) {
+engine::MeshRenderer& BuildRoom(engine::Scene& scene, const ShopLayout& layout) {
     auto& physics = scene.System<physics::PhysicsWorld>();
     for (int layer = 0; layer < 32; ++layer) {
         if (layer != layout::kRegisterVolumeLayer)
@@ -106,6 +108,7 @@ void BuildRoom(engine::Scene& scene, const ShopLayout& layout) {
     for (const WallPiece& wall : layout.walls)
         AddWall(scene, wall.name.c_str(), wall.center, wall.size);
     BuildSurroundings(scene, layout);
+    return *floor.GetComponent<engine::MeshRenderer>();
 }
 
 engine::GameObject& BuildPlayer(engine::Scene& scene, const ShopLayout& layout,
@@ -182,6 +185,12 @@ Interface BuildInterface(engine::Scene& scene) {
     image.sprite = "cash";
     image.color = {0.35f, 0.78f, 0.36f, 1};
     image.size = {48, 48};
+    // The ring round the icon takes on the shop's colour as desks are built.
+    auto& ring = Place(scene, "WalletRing", icon.transform().position(), &icon.transform())
+                     .AddComponent<engine::Image>();
+    ring.sprite = "ring";
+    ring.color = kFloor;
+    ring.size = {62, 62};
     // The amount starts beside the icon and grows away from it.
     engine::Text& money =
         AddText(scene, root.transform(), {screen.x / 2 - 6, screen.y - 50, 0}, 44);
@@ -189,7 +198,7 @@ Interface BuildInterface(engine::Scene& scene) {
     // The wallet stays at the top centre whatever the window's size.
     engine::ScreenAnchor::Keep(icon, kTopCentre);
     engine::ScreenAnchor::Keep(money.gameObject(), kTopCentre);
-    return {&root.transform(), &money, &icon.transform()};
+    return {&root.transform(), &money, &icon.transform(), &ring};
 }
 
 /// The staff panel: three rows of a level text, a price text and a buy button.
@@ -340,7 +349,7 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout,
         auto& spawner = spawnerObject.AddComponent<CustomerManager>();
         spawnerObject.AddComponent<CustomerFlow>();
 
-        BuildRoom(scene, layout);
+        engine::MeshRenderer& floor = BuildRoom(scene, layout);
         const Interface ui = BuildInterface(scene);
         // The unlock zones' widgets float on a layer under the wallet and the panels.
         engine::GameObject& zoneLayer = Place(scene, "UIRoot2", {0, 0, 0});
@@ -362,6 +371,7 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout,
         engine::GameObject& figure = BuildPlayer(scene, layout, staffPanel);
         engine::CameraOffset* cameraOffset = nullptr;
         framing = &BuildCamera(scene, layout, cameraOffset, figure.transform());
+        BuildFloorRecolour(scene, floor, *ui.walletRing, *framing->view);
         auto& goalFraming = framing->gameObject().AddComponent<GoalFraming>();
         goalFraming.focus = *framing;
         goalFraming.progress = progress;

@@ -13,6 +13,7 @@
 #include "physics/BoxCollider.h"
 #include "physics/PhysicsWorld.h"
 #include "player/PickManager.h"
+#include "shop/AwardJump.h"
 #include "shop/EffectSound.h"
 #include "shop/Shapes.h"
 #include "shop/ShopLayout.h"
@@ -149,11 +150,13 @@ engine::Prefab DisplayModel(DeviceKind kind) {
 
 engine::Prefab FlyCashIcon() {
     return engine::Prefab("FlyCash", [](engine::GameObject& icon) {
-        auto& image = icon.AddComponent<engine::Image>();
+        engine::GameObject& face = Child(icon, "Face", {0, 0, 0});
+        auto& image = face.AddComponent<engine::Image>();
         image.sprite = "cash";
         image.color = kBanknoteGreen;
         image.size = {40, 40};
         icon.AddComponent<engine::Animator>();
+        icon.AddComponent<AwardJump>().face = face.transform();
         icon.AddComponent<EffectSound>().sound = &OptionManager::OnCash;
     });
 }

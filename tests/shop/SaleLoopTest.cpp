@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -17,7 +19,9 @@
 #include "player/PickManager.h"
 #include "player/PlayerController.h"
 #include "player/WareHouse.h"
+#include "presentation/EffectManager.h"
 #include "presentation/LearnManager.h"
+#include "shop/FloorRecolour.h"
 #include "shop/ShopLayout.h"
 #include "shop/ShopScene.h"
 #include "shop/TutorialProgress.h"
@@ -417,6 +421,56 @@ TEST_F(NewShopTest, TipsAndArrowFollowWhatThePlayerCanDoNext) {
     Stand(5);
     EXPECT_EQ(guide->lead2->GetComponentInChildren<engine::Text>()->color.a, 0);
     EXPECT_EQ(guide->lead1->GetComponentInChildren<engine::Text>()->color.a, 0);
+}
+
+float ColourDistance(const engine::Color& a, const engine::Color& b) {
+    return std::max(
+        {std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+}
+
+TEST_F(NewShopTest, EachDeskBuiltBlendsTheShopToTheNextFloorColourAndARestartKeepsIt) {
+    ASSERT_TRUE(EffectManager::instance);
+    const EffectManager& effect = *EffectManager::instance;
+    const engine::Color& floor = effect.floorMesh->color;
+    const engine::Color sceneFloor = floor;
+    const EffectManager::Palette palette = shop::FloorPalette();
+    ASSERT_GE(palette.size(), 2u);
+    Stand(1);
+    EXPECT_EQ(ColourDistance(floor, sceneFloor), 0) << "no desk, no change";
+
+    // The first desk brings the palette's last colour, blended in over a few frames.
+    ASSERT_TRUE(WalkAround(*progress->GoalPoint())) << Where();
+    for (int frame = 0; frame < 20 * 120 && !DeskOf(DeviceKind::iphone); ++frame)
+        StepFrames(1);
+    ASSERT_NE(DeskOf(DeviceKind::iphone), nullptr) << Where();
+    CustomerManager::instance->canSpawnCus = false;
+    StepFrames(2);
+    EXPECT_GT(ColourDistance(floor, sceneFloor), 0.001f) << "the blend has begun";
+    EXPECT_GT(ColourDistance(floor, palette.back()), 0.001f) << "but not jumped to its end";
+    Stand(1.5f);
+    EXPECT_LT(ColourDistance(floor, palette.back()), 1e-4f);
+    EXPECT_LT(ColourDistance(effect.crricle->color, palette.back()), 1e-3f);
+    const engine::Color sky = effect.cam->backgroundColor;
+    EXPECT_NEAR(sky.g, 0.4f * palette.back().g, 1e-3f);
+    EXPECT_EQ(sky.a, 1);
+
+    // The next desk brings the palette's first colour.
+    SaveManager::instance->UpdateMoney(2000);
+    const glm::vec3 stand = shop::ShippedLayout().desks[1].zone.position + glm::vec3(0, 0, -2.5f);
+    ASSERT_TRUE(WalkAround(stand)) << Where();
+    for (int second = 0; second < 20 && !DeskOf(DeviceKind::ipad); ++second)
+        Stand(1);
+    ASSERT_NE(DeskOf(DeviceKind::ipad), nullptr) << Where();
+    Stand(1.5f);
+    EXPECT_LT(ColourDistance(floor, palette.front()), 1e-4f);
+
+    // A restart builds both desks again and blends back to the same colour.
+    engine::Scene restarted(99);
+    shop::BuildShopScene(restarted);
+    for (int i = 0; i < 180; ++i)
+        restarted.Tick(kDt);
+    ASSERT_NE(EffectManager::instance.get(), &effect);
+    EXPECT_LT(ColourDistance(EffectManager::instance->floorMesh->color, palette.front()), 1e-4f);
 }
 
 }  // namespace

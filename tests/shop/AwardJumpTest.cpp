@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "SceneFixture.h"
+#include "economy/GameManager.h"
+#include "engine/Animator.h"
+#include "presentation/EffectManagerFly.h"
+#include "shop/AwardJump.h"
+#include "shop/ShopScene.h"
+
+namespace {
+
+using namespace shopfloor;
+
+/// The shop's money icons flying to the wallet, as a collection sends them.
+class AwardJumpTest : public testing_support::SceneFixture {
+protected:
+    AwardJumpTest() {
+        shop::BuildShopScene(scene);
+        StepFrames(1);
+    }
+
+    /// Sends one "FlyCash" icon from the screen's middle to the wallet; the icon.
+    shop::AwardJump& SendIcon() {
+        GameManager& manager = *GameManager::instance;
+        manager.effectManagerFly->ShowAwardEffect({640, 360, 0}, manager.endtarhet->position(),
+                                                  manager.parentt.get(), "FlyCash", -1, 1, nullptr);
+        shop::AwardJump* jump = nullptr;
+        scene.ForEachObject([&](engine::GameObject& object) {
+            if (auto* found = object.GetComponent<shop::AwardJump>())
+                jump = found;
+        });
+        EXPECT_NE(jump, nullptr);
+        return *jump;
+    }
+};
+
+TEST_F(AwardJumpTest, ATriggeredIconHopsUpSwellingAndLandsAtItsSize) {
+    shop::AwardJump& jump = SendIcon();
+    const engine::Transform& face = *jump.face;
+    StepSeconds(jump.duration / 2);
+    EXPECT_GT(face.localPosition().y, 0.8f * jump.lift);
+    EXPECT_GT(face.localScale().x, 1 + 0.8f * jump.swell);
+    StepSeconds(jump.duration);
+    EXPECT_FALSE(jump.jumping());
+    EXPECT_NEAR(face.localPosition().y, 0, 1e-3f);
+    EXPECT_NEAR(face.localScale().x, 1, 1e-3f);
+    EXPECT_FALSE(jump.GetComponent<engine::Animator>()->IsTriggerSet("jump"));
+}
+
+}  // namespace
