@@ -1,6 +1,7 @@
 #include "engine/AudioSource.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Scene.h"
 
@@ -23,10 +24,17 @@ void AudioSource::PlayOneShot(const AudioClip& clip, float volumeScale) {
     voices_.push_back({clip, volumeScale, now + clip.length(), nextVoiceId++});
 }
 
+void AudioSource::PlayLooping(const AudioClip& clip, float volumeScale) {
+    if (mute_ || clip.empty())
+        return;
+    voices_.push_back(
+        {clip, volumeScale, std::numeric_limits<double>::infinity(), nextVoiceId++, true});
+}
+
 void AudioSource::SetMute(bool mute) {
     mute_ = mute;
     if (mute_)
-        voices_.clear();
+        Stop();
 }
 
 std::vector<AudioSource::Voice> AudioSource::voices() const {

@@ -12,14 +12,18 @@ namespace engine {
 /// Playback runs on real (unscaled) time.
 class AudioSource : public Component {
 public:
-    /// One clip started by `PlayOneShot`, until it has run out.
+    /// One clip started by `PlayOneShot` until it has run out, or by
+    /// `PlayLooping` until it is stopped.
     struct Voice {
         AudioClip clip;
         float volumeScale = 1;
-        /// The scene's unscaled time at which the clip has played through.
+        /// The scene's unscaled time at which the clip has played through;
+        /// never for a loop.
         double endsAt = 0;
         /// Unique among all voices of the process, so a platform can tell them apart.
         std::uint64_t id = 0;
+        /// Starts again from its beginning each time it ends, without a gap.
+        bool loop = false;
     };
 
     AudioSource() : Component(DataOnly{}) {}
@@ -30,6 +34,11 @@ public:
     /// Plays `clip` once, on top of whatever the source is playing, at
     /// `volume` × `volumeScale`. While muted, or for the empty clip, nothing plays.
     void PlayOneShot(const AudioClip& clip, float volumeScale = 1);
+    /// Plays `clip` over and over until `Stop`, on top of whatever the source
+    /// is playing. While muted, or for the empty clip, nothing plays.
+    void PlayLooping(const AudioClip& clip, float volumeScale = 1);
+    /// Stops every voice of the source, loops included.
+    void Stop() { voices_.clear(); }
 
     bool mute() const { return mute_; }
     /// Muting stops every voice at once, so nothing played before comes back on unmuting.

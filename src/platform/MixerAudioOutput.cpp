@@ -62,14 +62,15 @@ Mix_Chunk* MixerAudioOutput::ChunkFor(const engine::AudioClip& clip) {
     return kept.chunk;
 }
 
-void MixerAudioOutput::Start(std::uint64_t voice, const engine::AudioClip& clip) {
-    started_.insert(voice);
-    Mix_Chunk* chunk = ChunkFor(clip);
+void MixerAudioOutput::Start(const engine::AudioSource::Voice& voice) {
+    started_.insert(voice.id);
+    Mix_Chunk* chunk = ChunkFor(voice.clip);
     if (!chunk)
         return;
-    const int channel = Mix_PlayChannel(-1, chunk, 0);
+    // The mixer repeats a loop itself, sample-exact.
+    const int channel = Mix_PlayChannel(-1, chunk, voice.loop ? -1 : 0);
     if (channel >= 0 && channel < kChannels)
-        channelVoice_[static_cast<std::size_t>(channel)] = voice;
+        channelVoice_[static_cast<std::size_t>(channel)] = voice.id;
 }
 
 void MixerAudioOutput::Play(const engine::Scene& scene) {
@@ -88,7 +89,7 @@ void MixerAudioOutput::Play(const engine::Scene& scene) {
                 continue;
             heard[voice.id] = source->volume * voice.volumeScale;
             if (!started_.contains(voice.id))
-                Start(voice.id, voice.clip);
+                Start(voice);
         }
     });
     for (std::size_t channel = 0; channel < channelVoice_.size(); ++channel) {

@@ -6,6 +6,7 @@
 
 #include "engine/AudioClip.h"
 #include "engine/AudioOutput.h"
+#include "engine/AudioSource.h"
 
 struct Mix_Chunk;
 
@@ -42,7 +43,7 @@ private:
     };
 
     Mix_Chunk* ChunkFor(const engine::AudioClip& clip);
-    void Start(std::uint64_t voice, const engine::AudioClip& clip);
+    void Start(const engine::AudioSource::Voice& voice);
 
     bool subsystem_ = false;
     bool open_ = false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -72,8 +71,11 @@ void AddNote(std::vector<float>& samples, const Note& note, Noise& noise) {
     }
 }
 
-engine::AudioClip Synthesize(std::string name, std::initializer_list<Note> notes) {
-    std::vector<float> samples;
+// The notes mixed and brought under full scale; at least `seconds` long,
+// so that a loop keeps its beat to the end.
+engine::AudioClip Synthesize(std::string name, const std::vector<Note>& notes, double seconds = 0) {
+    std::vector<float> samples(static_cast<std::size_t>(seconds * engine::AudioClip::kSampleRate),
+                               0.0f);
     Noise noise;
     for (const Note& note : notes)
         AddNote(samples, note, noise);
@@ -87,7 +89,52 @@ engine::AudioClip Synthesize(std::string name, std::initializer_list<Note> notes
     return engine::AudioClip(std::move(name), std::move(samples));
 }
 
+// The shop's tune: four bars of C, A minor, F and G at 100 beats a minute,
+// a soft bass on the first and third beats under a plucked arpeggio in
+// eighths, and a faint shaker on the off-beats.
+constexpr double kBeat = 0.6;
+constexpr int kBars = 4;
+
+struct Chord {
+    double bassHz;
+    double toneHz[4];  // root, third, fifth, octave
+};
+
+constexpr Chord kChords[kBars] = {
+    {130.81, {261.63, 329.63, 392.00, 523.25}},  // C
+    {110.00, {220.00, 261.63, 329.63, 440.00}},  // A minor
+    {87.31, {174.61, 220.00, 261.63, 349.23}},   // F
+    {98.00, {196.00, 246.94, 293.66, 392.00}},   // G
+};
+
+// Which chord tone each eighth of a bar plucks; the tune's very last eighth
+// rests, so every note has died away when the loop starts again.
+constexpr int kArpeggio[8] = {0, 1, 2, 3, 2, 1, 2, 1};
+
 }  // namespace
+
+engine::AudioClip SynthesizeMusicLoop() {
+    std::vector<Note> notes;
+    for (int bar = 0; bar < kBars; ++bar) {
+        const double start = bar * 4 * kBeat;
+        const Chord& chord = kChords[bar];
+        for (const double beat : {0.0, 2.0})
+            notes.push_back(
+                {start + beat * kBeat, 1.1, chord.bassHz, chord.bassHz, 0.5f, Wave::Sine, 0.45});
+        for (int eighth = 0; eighth < 8; ++eighth) {
+            if (bar == kBars - 1 && eighth == 7)
+                continue;
+            const double at = start + eighth * kBeat / 2;
+            const double hz = chord.toneHz[kArpeggio[eighth]];
+            notes.push_back({at, 0.45, hz, hz, 0.28f, Wave::Sine, 0.16});
+            // A quiet octave above gives the pluck its edge.
+            notes.push_back({at, 0.2, 2 * hz, 2 * hz, 0.06f, Wave::Sine, 0.06});
+            if (eighth % 2 == 1)
+                notes.push_back({at, 0.03, 0, 0, 0.05f, Wave::Noise, 0.008});
+        }
+    }
+    return Synthesize("music", notes, kBars * 4 * kBeat);
+}
 
 EffectClips SynthesizeEffectClips() {
     EffectClips clips;

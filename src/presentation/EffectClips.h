@@ -21,4 +21,8 @@ struct EffectClips {
 /// peaks below 1.
 EffectClips SynthesizeEffectClips();
 
+/// Synthesizes the shop's background tune: a gentle loop of a few bars that
+/// starts again seamlessly from its end, peaking below 1.
+engine::AudioClip SynthesizeMusicLoop();
+
 }  // namespace shopfloor

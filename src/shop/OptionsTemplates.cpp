@@ -1,6 +1,7 @@
 #include "shop/OptionsTemplates.h"
 
 #include "engine/ScreenAnchor.h"
+#include "shop/BackgroundMusic.h"
 #include "shop/FadingBanner.h"
 #include "shop/Shapes.h"
 
@@ -66,8 +67,13 @@ OptionManager& BuildOptionsPanel(engine::Scene& scene, engine::Transform& uiRoot
         options.左侧 = true;
         options.as_other = scene.CreateObject("EffectSound", &manager.transform())
                                .AddComponent<engine::AudioSource>();
-        options.as_back = scene.CreateObject("BackSound", &manager.transform())
-                              .AddComponent<engine::AudioSource>();
+        engine::GameObject& back = scene.CreateObject("BackSound", &manager.transform());
+        options.as_back = back.AddComponent<engine::AudioSource>();
+        auto& music = back.AddComponent<BackgroundMusic>();
+        music.source = options.as_back;
+        // The tune is the same every time: made once per run.
+        static const engine::AudioClip tune = SynthesizeMusicLoop();
+        music.clip = tune;
         const EffectClips clips = SynthesizeEffectClips();
         options.ac_click = clips.click;
         options.ac_hold = clips.hold;

@@ -69,6 +69,22 @@ TEST_F(AudioSourceTest, MutingStopsPlayingVoicesAndSilencesNewOnes) {
     EXPECT_TRUE(source.isPlaying());
 }
 
+TEST_F(AudioSourceTest, ALoopPlaysOnPastItsEndUntilStopped) {
+    source.PlayLooping(Clip("tune", 0.2), 0.3f);
+    source.PlayOneShot(Clip("beep", 0.1));
+    StepSeconds(1);
+    ASSERT_EQ(source.voices().size(), 1u);
+    EXPECT_EQ(source.voices()[0].clip.name(), "tune");
+    EXPECT_TRUE(source.voices()[0].loop);
+    EXPECT_FLOAT_EQ(source.voices()[0].volumeScale, 0.3f);
+    source.Stop();
+    EXPECT_FALSE(source.isPlaying());
+
+    source.SetMute(true);
+    source.PlayLooping(Clip("tune", 0.2));
+    EXPECT_FALSE(source.isPlaying());
+}
+
 TEST_F(AudioSourceTest, TheEmptyClipPlaysNothing) {
     source.PlayOneShot(AudioClip());
     EXPECT_FALSE(source.isPlaying());

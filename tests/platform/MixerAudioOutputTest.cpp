@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SceneFixture.h"
@@ -70,6 +72,29 @@ TEST_F(MixerAudioOutputTest, PlaysEveryVoiceAndStopsThoseItsSourceNoLongerPlays)
     effects.SetMute(false);
     effects.PlayOneShot(tone);
     scene.Destroy(effects.gameObject());
+    output.Play(scene);
+    EXPECT_EQ(output.playingCount(), 0);
+}
+
+TEST_F(MixerAudioOutputTest, ALoopKeepsItsChannelPastTheClipsEnd) {
+    AudioDriver driver("dummy");
+    platform::MixerAudioOutput output;
+    if (!output.ready())
+        GTEST_SKIP() << "SDL's dummy audio driver is not available here";
+    const engine::AudioClip blip{"blip",
+                                 std::vector<float>(engine::AudioClip::kSampleRate / 50, 0.3f)};
+    engine::AudioSource& music = Source("Music");
+    music.PlayLooping(blip);
+    Source("Effects").PlayOneShot(blip);
+    output.Play(scene);
+    EXPECT_EQ(output.playingCount(), 2);
+    // The device plays on its own clock: a loaded machine may take a while.
+    for (int wait = 0; wait < 100 && output.playingCount() == 2; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(output.playingCount(), 1) << "the one-shot has ended, the loop plays on";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(output.playingCount(), 1);
+    music.Stop();
     output.Play(scene);
     EXPECT_EQ(output.playingCount(), 0);
 }

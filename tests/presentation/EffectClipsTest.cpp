@@ -44,4 +44,21 @@ TEST(EffectClipsTest, SameSamplesOnEveryCall) {
     }
 }
 
+TEST(EffectClipsTest, TheTuneIsWholeBarsAudibleAndQuietAtItsSeam) {
+    const engine::AudioClip tune = shopfloor::SynthesizeMusicLoop();
+    // Four bars of four beats at 100 a minute.
+    EXPECT_NEAR(tune.length(), 9.6, 1e-3);
+    const auto samples = tune.samples();
+    float peak = 0;
+    for (float sample : samples)
+        peak = std::max(peak, std::abs(sample));
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.05f);
+    // The loop starts again from its end without a click: the last notes have died away.
+    const std::size_t tail = engine::AudioClip::kSampleRate / 20;
+    for (std::size_t i = samples.size() - tail; i < samples.size(); ++i)
+        ASSERT_LT(std::abs(samples[i]), 0.05f * peak) << "sample " << i;
+    EXPECT_LT(std::abs(samples.front()), 0.01f);
+}
+
 }  // namespace

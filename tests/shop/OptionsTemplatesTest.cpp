@@ -77,6 +77,26 @@ TEST_F(OptionsTemplatesTest, SwitchButtonsToggleTheSavedSwitches) {
     EXPECT_EQ(options->Img_haptic->overrideSprite, "haptic_off");
 }
 
+TEST_F(OptionsTemplatesTest, TheTuneLoopsQuietlyOnTheMusicSourceWhileSoundIsOn) {
+    StepFrames(1);
+    ASSERT_EQ(options->as_back->voices().size(), 1u);
+    const engine::AudioSource::Voice tune = options->as_back->voices()[0];
+    EXPECT_TRUE(tune.loop);
+    EXPECT_GT(tune.clip.length(), 4.0);
+    EXPECT_LT(tune.volumeScale * options->as_back->volume, 0.5f) << "under the effects";
+    StepSeconds(static_cast<float>(tune.clip.length()) + 1);
+    ASSERT_EQ(options->as_back->voices().size(), 1u);
+    EXPECT_EQ(options->as_back->voices()[0].id, tune.id) << "the one loop plays on";
+
+    Click(&options->Img_sound->transform());
+    StepFrames(1);
+    EXPECT_FALSE(options->as_back->isPlaying());
+    EXPECT_FALSE(options->as_back->mute()) << "the switch stops the tune, it mutes only effects";
+    Click(&options->Img_sound->transform());
+    StepFrames(1);
+    EXPECT_TRUE(options->as_back->isPlaying());
+}
+
 TEST_F(OptionsTemplatesTest, TutorialStartsAtTheFirstTip) {
     guide->UpdateLeadPart();
     EXPECT_TRUE(guide->t1->activeSelf());
