@@ -35,14 +35,14 @@ constexpr auto kBatchInterval = std::chrono::milliseconds(50);
 constexpr auto kRetryInterval = std::chrono::milliseconds(500);
 // Another program (a database browser) may hold SQLite's lock briefly.
 constexpr int kBusyTimeoutMs = 2000;
-// The WAL file is cut back to this after each checkpoint, so a few KB of
-// store never keeps megabytes of disk.
-constexpr const char* kWalFileLimit = "PRAGMA journal_size_limit=1048576";
-// Once the disk has been full the WAL checkpoints at 64 pages instead of
-// SQLite's 1000, so that the WAL alone cannot fill a nearly full disk. Not
-// from the start: a checkpoint syncs the store file inside a commit, and on
-// a busy disk frequent ones hold commits up past the 100 ms promise.
-constexpr const char* kSmallWal = "PRAGMA wal_autocheckpoint=64";
+// The store is a few KB: the WAL checkpoints at 64 pages (SQLite's default
+// is 1000, 4 MB) and is cut back to 1 MB after a checkpoint. A large WAL on a
+// nearly full disk cannot be checkpointed at all once the disk is full (the
+// store file needs a few pages more to take it in), and saving would stop
+// until the game ends. A checkpoint costs one more sync on the writer
+// thread, after a commit is already durable.
+constexpr const char* kWalLimits =
+    "PRAGMA wal_autocheckpoint=64; PRAGMA journal_size_limit=1048576";
 // Files a start builds beside the store and renames into place when whole.
 constexpr std::string_view kNewSuffix = ".new";
 constexpr std::string_view kBackupSuffix = ".bak";
@@ -560,15 +560,13 @@ private:
 
     /// Rolls a failed commit back and says so once, not once per retry. On a
     /// full disk the WAL is cut back to nothing, which may be all the room the
-    /// next commit needs, and kept small from then on; the game goes on from
-    /// memory meanwhile.
+    /// next commit needs; the game goes on from memory meanwhile.
     void Failing() {
         const bool full = DiskFull(db_.get());
         const std::string why = Cause(db_.get());
         if (!sqlite3_get_autocommit(db_.get()))
             RunOnce(rollback_.get());
         if (full) {
-            Exec(db_.get(), kSmallWal);
             sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
                                       nullptr);
         }
@@ -755,7 +753,7 @@ std::string ReplaceStore(const fs::path& file, const Check& check) {
 /// then holds through a power cut too, not only through a killed process.
 bool PrepareForWriting(sqlite3* db) {
     return QueryText(db, "PRAGMA journal_mode=WAL") == "wal" &&
-           Exec(db, "PRAGMA synchronous=FULL") && Exec(db, kWalFileLimit) && Exec(db, kCreateTable);
+           Exec(db, "PRAGMA synchronous=FULL") && Exec(db, kWalLimits) && Exec(db, kCreateTable);
 }
 
 }  // namespace

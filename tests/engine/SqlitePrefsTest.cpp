@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -566,6 +567,197 @@ TEST_F(SqlitePrefsTest, ANumberOrBlobUnderATextKeyReadsAsItsText) {
     EXPECT_EQ(store->GetString("Money"), "5000");
     EXPECT_EQ(store->GetString("currBuildValue_a"), "120");
     EXPECT_EQ(store->GetString("currBuildValue_b"), "2.5");
+}
+
+/// SQLite's own file system made the default while alive, on a disk whose
+/// free room the test sets: a write that would grow a file past it is
+/// refused as a full disk refuses it; truncating or deleting a file gives
+/// its room back.
+class NearlyFullDisk {
+public:
+    static constexpr long long kUnlimited = std::numeric_limits<long long>::max() / 2;
+
+    NearlyFullDisk() : base_(sqlite3_vfs_find(nullptr)), vfs_(*base_) {
+        current_ = this;
+        vfs_.zName = "nearly-full-disk";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + base_->szOsFile;
+        vfs_.xOpen = Open;
+        vfs_.xDelete = Delete;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~NearlyFullDisk() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(base_, 1);
+        current_ = nullptr;
+    }
+    NearlyFullDisk(const NearlyFullDisk&) = delete;
+    NearlyFullDisk& operator=(const NearlyFullDisk&) = delete;
+
+    void LeaveRoom(long long bytes) { room_ = bytes; }
+    /// Refuses every write that grows a file, whatever room is left.
+    void Refuse(bool refuse) { refuseAll_ = refuse; }
+    int refusedWrites() const { return refused_; }
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    };
+    static sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real(); }
+    static sqlite3_int64 SizeOf(sqlite3_file* file) {
+        sqlite3_int64 size = 0;
+        Real(file)->pMethods->xFileSize(Real(file), &size);
+        return size;
+    }
+
+    static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
+                    int* outFlags) {
+        sqlite3_file* real = reinterpret_cast<File*>(file)->real();
+        const int rc = current_->base_->xOpen(current_->base_, name, real, flags, outFlags);
+        file->pMethods = real->pMethods ? &kMethods : nullptr;
+        return rc;
+    }
+    static int Delete(sqlite3_vfs*, const char* name, int syncFolder) {
+        std::error_code ec;
+        const auto size = fs::file_size(name, ec);
+        const int rc = current_->base_->xDelete(current_->base_, name, syncFolder);
+        if (rc == SQLITE_OK && !ec)
+            current_->room_ += static_cast<long long>(size);
+        return rc;
+    }
+    static int Write(sqlite3_file* file, const void* data, int size, sqlite3_int64 offset) {
+        const long long growth = std::max<long long>(0, offset + size - SizeOf(file));
+        if (growth > 0 && (current_->refuseAll_ || growth > current_->room_)) {
+            ++current_->refused_;
+            return SQLITE_FULL;
+        }
+        current_->room_ -= growth;
+        return Real(file)->pMethods->xWrite(Real(file), data, size, offset);
+    }
+    static int Truncate(sqlite3_file* file, sqlite3_int64 size) {
+        const long long freed = std::max<long long>(0, SizeOf(file) - size);
+        const int rc = Real(file)->pMethods->xTruncate(Real(file), size);
+        if (rc == SQLITE_OK)
+            current_->room_ += freed;
+        return rc;
+    }
+
+    // Every other call goes straight to SQLite's own file.
+    template <auto Method, class... Args>
+    static int Forward(sqlite3_file* file, Args... args) {
+        return (Real(file)->pMethods->*Method)(Real(file), args...);
+    }
+    static int Close(sqlite3_file* file) {
+        const int rc = Real(file)->pMethods->xClose(Real(file));
+        file->pMethods = nullptr;
+        return rc;
+    }
+    static void ShmBarrier(sqlite3_file* file) { Real(file)->pMethods->xShmBarrier(Real(file)); }
+
+    static constexpr sqlite3_io_methods kMethods = {
+        3,
+        Close,
+        Forward<&sqlite3_io_methods::xRead, void*, int, sqlite3_int64>,
+        Write,
+        Truncate,
+        Forward<&sqlite3_io_methods::xSync, int>,
+        Forward<&sqlite3_io_methods::xFileSize, sqlite3_int64*>,
+        Forward<&sqlite3_io_methods::xLock, int>,
+        Forward<&sqlite3_io_methods::xUnlock, int>,
+        Forward<&sqlite3_io_methods::xCheckReservedLock, int*>,
+        Forward<&sqlite3_io_methods::xFileControl, int, void*>,
+        Forward<&sqlite3_io_methods::xSectorSize>,
+        Forward<&sqlite3_io_methods::xDeviceCharacteristics>,
+        Forward<&sqlite3_io_methods::xShmMap, int, int, int, void volatile**>,
+        Forward<&sqlite3_io_methods::xShmLock, int, int, int>,
+        ShmBarrier,
+        Forward<&sqlite3_io_methods::xShmUnmap, int>,
+        Forward<&sqlite3_io_methods::xFetch, sqlite3_int64, int, void**>,
+        Forward<&sqlite3_io_methods::xUnfetch, sqlite3_int64, void*>,
+    };
+
+    static inline NearlyFullDisk* current_ = nullptr;
+    sqlite3_vfs* base_;
+    sqlite3_vfs vfs_;
+    std::atomic<long long> room_{kUnlimited};
+    std::atomic<bool> refuseAll_{false};
+    std::atomic<int> refused_{0};
+};
+
+/// Waits for `done` to hold; a bound on a test that would otherwise hang.
+template <class Condition>
+bool Eventually(Condition done) {
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    while (!done() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(5ms);
+    return done();
+}
+
+int Count(const LogCapture& log, std::string_view text) {
+    const std::vector<LogLine> lines = log.lines();
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const LogLine& line) {
+        return line.text.find(text) != std::string::npos;
+    }));
+}
+
+TEST_F(SqlitePrefsTest, AFullDiskWarnsOnceKeepsPlayingAndSavesAgainOnceThereIsRoom) {
+    NearlyFullDisk disk;
+    auto store = Open();
+    store->SetString("Money", "810");
+    store->Close();
+
+    LogCapture log;
+    // Full to the byte, and whatever the store frees goes to other programs.
+    disk.Refuse(true);
+    store->SetString("Money", "900");
+    store->SetInt("helpernum", 2);
+    // Three attempts at least: the first warns, the retries must not.
+    ASSERT_TRUE(Eventually([&] { return disk.refusedWrites() >= 3; }));
+    store->SetInt("helperspeed", 1);
+    EXPECT_EQ(store->GetString("Money"), "900") << "the game goes on from memory";
+    EXPECT_EQ(Count(log, "the disk is full"), 1);
+
+    disk.Refuse(false);
+    EXPECT_TRUE(Eventually([&] { return Count(log, "works again") == 1; }));
+    store.reset();
+    EXPECT_EQ(Count(log, "could not be saved"), 0);
+    store = Open();
+    EXPECT_EQ(store->GetString("Money"), "900");
+    EXPECT_EQ(store->GetInt("helpernum"), 2);
+    EXPECT_EQ(store->GetInt("helperspeed"), 1);
+
+    disk.Refuse(true);
+    store->SetString("Money", "1000");
+    store->SetInt("helpernum", 3);
+    store->SetInt("helpercarry", 2);
+    store.reset();
+    EXPECT_EQ(Count(log, "Prefs: 3 changes could not be saved to '" + file().string() + "'"), 1);
+    disk.Refuse(false);
+    EXPECT_EQ(Open()->GetString("Money"), "900") << "the last saved state is whole";
+}
+
+TEST_F(SqlitePrefsTest, OnANearlyFullDiskTheWalDoesNotEatTheLastRoom) {
+    // Room for the store and a small WAL, not for a WAL of SQLite's default
+    // 4 MB, which once the disk is full cannot be checkpointed into the store
+    // any more: each round rewrites 20 keys of 1 KB.
+    NearlyFullDisk disk;
+    auto store = Open();
+    const auto writeRound = [&](int round) {
+        for (int i = 0; i < 20; ++i)
+            store->SetString("currBuildValue_" + std::to_string(i),
+                             std::string(1000, 'a' + round % 26));
+        store->Close();
+    };
+    writeRound(0);
+    LogCapture log;
+    disk.LeaveRoom(512 * 1024);
+    for (int round = 1; round <= 60; ++round)
+        writeRound(round);
+    store.reset();
+    EXPECT_EQ(Count(log, "could not be saved"), 0);
+    EXPECT_LE(Count(log, "the disk is full"), 1);
+    EXPECT_EQ(Count(log, "the disk is full"), Count(log, "works again"));
+    EXPECT_EQ(Open()->GetString("currBuildValue_7"), std::string(1000, 'a' + 60 % 26));
 }
 
 TEST_F(SqlitePrefsTest, NotANumberIsSavedAsZero) {
