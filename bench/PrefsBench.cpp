@@ -1,12 +1,15 @@
-// The preference store's cost on the frame thread with SQLite behind it, and
-// how many writes a second the writer thread gets to disk.
+// The preference store's cost on the frame thread with SQLite behind it, how
+// many writes a second the writer thread gets to disk, and what the full
+// integrity check costs a start.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/SqlitePrefs.h"
@@ -121,6 +124,68 @@ BENCHMARK(BM_SustainedWritesToDisk)
     ->Iterations(1)
     ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
+
+/// A store closed with `keys` keys of the game's kinds, as a start finds it.
+void FillStore(TempStore& temp, int keys) {
+    for (int i = 0; i < keys; ++i) {
+        const std::string n = std::to_string(i);
+        switch (i % 3) {
+            case 0:
+                temp.store().SetInt("st_itm_" + n, i);
+                break;
+            case 1:
+                temp.store().SetFloat("posx_" + n, static_cast<float>(i) * 0.5f);
+                break;
+            default:
+                temp.store().SetString("currBuildValue_" + n, "-" + n);
+                break;
+        }
+    }
+    temp.Close();
+}
+
+/// `PRAGMA integrity_check` (or `quick_check`, for comparison) alone on a
+/// store of state.range(0) keys, through a fresh connection as at a start.
+void CheckStore(benchmark::State& state, const char* pragma) {
+    TempStore temp;
+    FillStore(temp, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(temp.file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr);
+        if (sqlite3_step(statement) != SQLITE_ROW ||
+            std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) !=
+                "ok") {
+            state.SkipWithError("the store fails its check");
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+    state.counters["file_bytes"] = static_cast<double>(fs::file_size(temp.file()));
+}
+void BM_IntegrityCheck(benchmark::State& state) {
+    CheckStore(state, "PRAGMA integrity_check");
+}
+void BM_QuickCheck(benchmark::State& state) {
+    CheckStore(state, "PRAGMA quick_check");
+}
+// A played save holds a few hundred keys; a few thousand is far past it.
+BENCHMARK(BM_IntegrityCheck)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuickCheck)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+/// A whole start on a store of state.range(0) keys: lock, check, load and
+/// the backup's refresh, with its syncs, then a close with nothing to write.
+void BM_StartOnAStore(benchmark::State& state) {
+    TempStore temp;
+    FillStore(temp, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        engine::SqlitePrefsOpen opened = engine::OpenSqlitePrefs(temp.file());
+        if (!opened.store)
+            state.SkipWithError(opened.error.c_str());
+    }
+}
+BENCHMARK(BM_StartOnAStore)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
