@@ -161,7 +161,11 @@ InfoScreen& BuildInfoScreen(engine::Scene& scene, engine::Transform& uiRoot,
         const glm::vec2 centre = scene.screenSize / 2.0f;
         engine::GameObject& panel = Child(uiRoot.gameObject(), "InfoScreen", {centre, 0});
         engine::ScreenAnchor::Keep(panel, {0.5f, 0.5f});
-        const glm::vec2 size{680, 600};
+        // Every row at a font size that still reads on the smallest screen.
+        const glm::vec2 size{700, 680};
+        constexpr float kRowFont = 28;
+        constexpr float kRowHeight = 31;
+        constexpr float kValueColumn = 255;
         AddImage(panel, "panel", kOptionsFace, size);
         auto& screen = panel.AddComponent<PellDebugUIScreenInfo>();
         screen.settings = std::move(settings);
@@ -174,7 +178,7 @@ InfoScreen& BuildInfoScreen(engine::Scene& scene, engine::Transform& uiRoot,
             label.alignment = engine::TextAnchor::MiddleLeft;
             return engine::Ref<engine::Text>(label);
         };
-        text(-size.x / 2 + 24, "App information (tap to close)", 28, kTipText);
+        text(-size.x / 2 + 24, "App information (tap to close)", 30, kTipText);
         y -= 44;
         struct Row {
             const char* label;
@@ -205,16 +209,16 @@ InfoScreen& BuildInfoScreen(engine::Scene& scene, engine::Transform& uiRoot,
         };
         for (const Row& row : rows) {
             if (row.label)
-                text(-size.x / 2 + 40, row.label, 22, kInfoLabel);
-            *row.value = text(row.label ? -size.x / 2 + 230 : -size.x / 2 + 24, "", 22,
-                              row.label ? kTipText : kInfoTitle);
-            y -= 27;
+                text(-size.x / 2 + 40, row.label, kRowFont, kInfoLabel);
+            *row.value = text(row.label ? -size.x / 2 + kValueColumn : -size.x / 2 + 24, "",
+                              kRowFont, row.label ? kTipText : kInfoTitle);
+            y -= kRowHeight;
         }
         // The identifier's answers stand beside the titles the screen gives them.
-        y += 2 * 27;
-        screen.idfaStatus = text(-size.x / 2 + 230, "", 22, kTipText);
-        y -= 27;
-        screen.idfaID = text(-size.x / 2 + 230, "", 22, kTipText);
+        y += 2 * kRowHeight;
+        screen.idfaStatus = text(-size.x / 2 + kValueColumn, "", kRowFont, kTipText);
+        y -= kRowHeight;
+        screen.idfaID = text(-size.x / 2 + kValueColumn, "", kRowFont, kTipText);
         screen.adjustTitle->text = "Adjust";
         screen.adjustIosToken->text.assign(1, '-');
         screen.adjustAndroidToken->text.assign(1, '-');

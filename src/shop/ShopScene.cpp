@@ -45,6 +45,7 @@
 #include "shop/TutorialProgress.h"
 #include "shop/UnlockTemplates.h"
 #include "shop/WalletPop.h"
+#include "shop/ZoneWidgetSpacing.h"
 
 namespace shopfloor::shop {
 namespace {
@@ -166,6 +167,14 @@ CameraFocus& BuildCamera(engine::Scene& scene, const ShopLayout& layout,
     camera.AddComponent<CameraFollow>().target = focus.transform();
     framing.view = view;
     return framing;
+}
+
+engine::Ref<engine::GameObject> ChildNamed(const engine::Transform& parent, const char* name) {
+    for (std::size_t i = 0; i < parent.childCount(); ++i) {
+        if (parent.GetChild(i)->gameObject().name == name)
+            return parent.GetChild(i)->gameObject();
+    }
+    return nullptr;
 }
 
 engine::Text& AddText(engine::Scene& scene, engine::Transform& parent, glm::vec3 position,
@@ -365,6 +374,16 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout,
         analytics.AddComponent<PellStartup>();
         analytics.AddComponent<ShopAnalytics>();
         guide = &BuildTutorialGuide(scene, *ui.root);
+        // The zones' widgets keep clear of what stays on screen above them.
+        zoneLayer.AddComponent<ZoneWidgetSpacing>().keepClear = {
+            ui.walletIcon->gameObject(),
+            ui.moneyText->gameObject(),
+            ChildNamed(*ui.root, "OptionsButton"),
+            guide->t1,
+            guide->t2,
+            guide->t3,
+            guide->lead1,
+            guide->lead2};
         auto& progress = guide->gameObject().AddComponent<TutorialProgress>();
         engine::GameObject& staffPanel = BuildStaffPanel(scene, ui);
         WireStaffPanel(scene, staffPanel, wallet);

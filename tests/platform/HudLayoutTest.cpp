@@ -9,6 +9,7 @@
 #include "platform/HudLayout.h"
 #include "player/UnlockUI.h"
 #include "presentation/OptionManager.h"
+#include "shop/InfoScreen.h"
 #include "shop/ShopScene.h"
 
 namespace {
@@ -123,6 +124,55 @@ TEST_P(HudLayoutTest, ZoneWidgetsStayInsideTheScreenAndOffTheWallet) {
             EXPECT_FALSE(box.rect.Overlaps(part)) << Describe(*box.object) << " under the wallet";
     }
     EXPECT_GT(widgets, 0);
+}
+
+TEST_P(HudLayoutTest, ZoneWidgetsKeepClearOfEachOtherAndOfTheInterfaceThatStays) {
+    // Each widget's whole drawing.
+    std::map<const shopfloor::UnlockUI*, HudRect> widgets;
+    for (const HudBox& box : boxes) {
+        if (const auto* widget = box.object->GetComponentInParent<shopfloor::UnlockUI>()) {
+            auto [at, added] = widgets.emplace(widget, box.rect);
+            if (!added)
+                at->second = Union(at->second, box.rect);
+        }
+    }
+    ASSERT_GE(widgets.size(), 6u) << "a new shop's zones";
+    for (auto a = widgets.begin(); a != widgets.end(); ++a) {
+        for (auto b = std::next(a); b != widgets.end(); ++b) {
+            EXPECT_FALSE(a->second.Overlaps(b->second))
+                << Describe(a->first->gameObject()) << " covers "
+                << Describe(b->first->gameObject());
+        }
+    }
+    // The panels open over the shop for a while; everything else stays and
+    // must stay readable beside the widgets.
+    for (const auto& [owner, area] : Anchored()) {
+        if (owner->name == "StaffPanel" || owner->name == "OptionsAnchor")
+            continue;
+        for (const auto& [widget, rect] : widgets) {
+            EXPECT_FALSE(rect.Overlaps(area))
+                << Describe(widget->gameObject()) << " covers " << Describe(*owner);
+        }
+    }
+}
+
+TEST_P(HudLayoutTest, TheInfoScreenFitsOnScreenWithTextAtLeastFourteenPixelsHigh) {
+    if (engine::GameObject* staff = FindNamed("StaffPanel"))
+        staff->SetActive(false);
+    FindNamed("InfoSwitch")->GetComponent<shopfloor::shop::InfoScreen>()->Toggle();
+    StepFrames(1);
+    int texts = 0;
+    for (const HudBox& box : layout.LayOut(scene)) {
+        const auto* anchor = box.object->GetComponentInParent<engine::ScreenAnchor>();
+        if (!anchor || anchor->gameObject().name != "InfoScreen")
+            continue;
+        EXPECT_TRUE(OnScreen(box.rect)) << Describe(*box.object);
+        if (box.textPixels == 0)
+            continue;
+        ++texts;
+        EXPECT_GE(box.textPixels, kSmallestText) << Describe(*box.object);
+    }
+    EXPECT_GE(texts, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest,

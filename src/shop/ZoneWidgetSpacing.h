@@ -1,0 +1,45 @@
+#pragma once
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+
+namespace shopfloor::shop {
+
+/// Keeps the unlock zones' floating widgets readable: after each widget has
+/// followed its zone, the ones that would cover another widget or an element
+/// of the interface that stays on screen (the wallet, the options button,
+/// the tips) move to the nearest free place on screen. Widgets lowest on
+/// screen keep their places first, so the front row stands over its zones
+/// and the back row, clamped under the top of the screen, gives way.
+/// Sits on the zone widgets' interface layer.
+class ZoneWidgetSpacing : public engine::Component {
+public:
+    /// The interface elements the widgets keep clear of, with everything drawn under them.
+    std::vector<engine::Ref<engine::GameObject>> keepClear;
+    /// Interface units kept free round every widget.
+    float gap = 6;
+
+    void LateUpdate() override;
+
+    /// A screen rectangle, in pixels.
+    struct Area {
+        glm::vec2 min{0};
+        glm::vec2 max{0};
+
+        bool Overlaps(const Area& other) const {
+            return min.x < other.max.x && other.min.x < max.x && min.y < other.max.y &&
+                   other.min.y < max.y;
+        }
+    };
+
+    /// What `object` and its active children draw, estimated from image sizes
+    /// and from texts' font size and length (on the generous side); none when
+    /// nothing is drawn.
+    static std::vector<Area> DrawnAreas(const engine::GameObject& object);
+};
+
+}  // namespace shopfloor::shop
