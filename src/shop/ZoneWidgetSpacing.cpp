@@ -23,6 +23,12 @@ constexpr float kLineHeight = 1.3f;
 // Rounds of escapes tried from each blocked place.
 constexpr int kEscapeRounds = 3;
 
+// How far a widget strays from its place: a step sideways counts double, so
+// that a widget rather moves along the line of sight to its zone.
+float Cost(glm::vec2 step) {
+    return 2 * std::abs(step.x) + std::abs(step.y);
+}
+
 Area Around(glm::vec2 centre, glm::vec2 half) {
     return {centre - half, centre + half};
 }
@@ -74,7 +80,7 @@ struct Room {
                             [&](const Area& other) { return area.Overlaps(other); });
     }
 
-    /// The free place nearest to `wanted`: from each blocked place, the
+    /// The free place nearest to `wanted` (by `Cost`): from each blocked place, the
     /// widget steps just past each area it covers, to the left, right, below
     /// or above it, for a few rounds. None found: `wanted`.
     glm::vec2 Nearest(glm::vec2 wanted) const {
@@ -100,7 +106,7 @@ struct Room {
                         if (std::find(tried.begin(), tried.end(), at) != tried.end())
                             continue;
                         tried.push_back(at);
-                        const float distance = glm::distance(at, wanted);
+                        const float distance = Cost(at - wanted);
                         if (Free(at)) {
                             if (distance < bestDistance) {
                                 best = at;
@@ -135,7 +141,7 @@ void ZoneWidgetSpacing::LateUpdate() {
             widgets.push_back(widget);
     }
     std::stable_sort(widgets.begin(), widgets.end(), [](const UnlockUI* a, const UnlockUI* b) {
-        return a->transform().position().y < b->transform().position().y;
+        return a->transform().position().y > b->transform().position().y;
     });
 
     const float scale = std::abs(layer.lossyScale().y);

@@ -12,9 +12,10 @@ namespace shopfloor::shop {
 /// Keeps the unlock zones' floating widgets readable: after each widget has
 /// followed its zone, the ones that would cover another widget or an element
 /// of the interface that stays on screen (the wallet, the options button,
-/// the tips) move to the nearest free place on screen. Widgets lowest on
-/// screen keep their places first, so the front row stands over its zones
-/// and the back row, clamped under the top of the screen, gives way.
+/// the tips) move to the nearest free place on screen. Widgets highest on
+/// screen keep their places first: the back row, already held under the top
+/// of the screen, stays over its zones, and a row in front of it that would
+/// cover it steps aside, most often down over its own zones.
 /// Sits on the zone widgets' interface layer.
 class ZoneWidgetSpacing : public engine::Component {
 public:
