@@ -9,6 +9,8 @@ namespace shopfloor::shop {
 namespace {
 
 constexpr const char* kTutorialSteps[] = {"lead1", "lead2", "lead3_2"};
+// What a zone has been paid is saved under this prefix and its save string.
+constexpr std::string_view kPaidPrefix = "currBuildValue_";
 
 std::size_t DeskCount() {
     return CustomerManager::instance ? CustomerManager::instance->desks.size() : 0;
@@ -30,17 +32,21 @@ unsigned StepsDone() {
 }  // namespace
 
 void ShopAnalytics::Start() {
-    desks_ = DeskCount();
+    for (const auto& [key, value] : engine::Prefs::store().Entries()) {
+        if (key.starts_with(kPaidPrefix))
+            paidAtStart_.emplace(key.substr(kPaidPrefix.size()), engine::Prefs::GetString(key));
+    }
     staff_ = StaffCount();
     stepsDone_ = StepsDone();
 }
 
 void ShopAnalytics::Update() {
-    if (const std::size_t desks = DeskCount(); desks > desks_) {
-        const auto& newest = CustomerManager::instance->desks.back();
-        Report("desk_bought", {{"desk", newest ? newest->GetTypes() : std::string("unknown")},
-                               {"desks", static_cast<std::int64_t>(desks)}});
-        desks_ = desks;
+    for (const std::size_t desks = DeskCount(); desks_ < desks; ++desks_) {
+        const Desk* desk = CustomerManager::instance->desks[desks_].get();
+        if (desk && PaidThisRun(desk->savestr)) {
+            Report("desk_bought",
+                   {{"desk", desk->GetTypes()}, {"desks", static_cast<std::int64_t>(desks)}});
+        }
     }
     if (const int staff = StaffCount(); staff > staff_) {
         Report("staff_hired", {{"staff", static_cast<std::int64_t>(staff)}});
@@ -52,6 +58,13 @@ void ShopAnalytics::Update() {
             Report("tutorial_step", {{"step", std::string(kTutorialSteps[i])}});
     }
     stepsDone_ = steps;
+}
+
+bool ShopAnalytics::PaidThisRun(const std::string& savestr) const {
+    std::string key(kPaidPrefix);
+    key.append(savestr);
+    const auto before = paidAtStart_.find(savestr);
+    return before == paidAtStart_.end() || engine::Prefs::GetString(key) != before->second;
 }
 
 void ShopAnalytics::Report(const char* name, EventProperties properties) {

@@ -1,5 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <map>
+#include <string_view>
+#include <string>
 
 #include "analytics/AnalyticsValue.h"
 #include "engine/Component.h"
@@ -10,7 +13,8 @@ namespace shopfloor::shop {
 /// events: "desk_bought" (the desk's kind and how many stand now),
 /// "staff_hired" (the staff count) and "tutorial_step" (the flag done).
 /// Watches the shop from frame to frame; what a restart restores is not
-/// reported again.
+/// reported again: a desk counts as bought when its zone took money in this
+/// run.
 class ShopAnalytics : public engine::Component {
 public:
     void Start() override;
@@ -19,7 +23,12 @@ public:
 private:
     static void Report(const char* name, EventProperties properties);
 
+    /// Whether a new desk's zone took money since the run started.
+    bool PaidThisRun(const std::string& savestr) const;
+
     std::size_t desks_ = 0;
+    // What each zone had been paid when the run started, by save string.
+    std::map<std::string, std::string, std::less<>> paidAtStart_;
     int staff_ = 0;
     // The tutorial flags already done, in the order of `kTutorialSteps`.
     unsigned stepsDone_ = 0;

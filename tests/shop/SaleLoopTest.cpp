@@ -244,6 +244,19 @@ TEST_F(SaleLoopTest, RestartRestoresTheShop) {
     EXPECT_NEAR(place.z, prefs.GetFloat("posz"), 1e-3f);
 }
 
+TEST_F(SaleLoopTest, ARestartDoesNotReportItsRestoredDesksAsBought) {
+    prefs.SetString("currBuildValue_ipad_desk", "400");
+    AnalyticsManager::Reset();
+    engine::Scene restarted(99);
+    shop::BuildShopScene(restarted);
+    for (int i = 0; i < 120; ++i)
+        restarted.Tick(kDt);
+    ASSERT_EQ(CustomerManager::instance->desks.size(), 2u);
+    for (const AnalyticsEvent& event : AnalyticsManager::events())
+        EXPECT_NE(event.eventName.value_or(""), "desk_bought");
+    AnalyticsManager::Reset();
+}
+
 TEST_F(SaleLoopTest, CustomersBuyFromAStockedDeskAndPayAtTheRegister) {
     CustomerManager::instance->canSpawnCus = true;
     ASSERT_TRUE(WalkToPile()) << Where();
