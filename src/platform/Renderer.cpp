@@ -42,8 +42,12 @@ constexpr float kCasterReach = 40;
 
 constexpr float kGroundCasterHeight = 0.08f;
 constexpr float kSmallestCaster = 0.15f;
-constexpr float kOutlineWidth = 0.035f;
-constexpr float kLargestOutlined = 7;
+// A neighbouring pixel this much nearer (in world units, growing a little
+// with distance) marks an edge; surfaces touching, such as an eye on a head
+// or a sign on a wall, stay clear of outlines.
+constexpr float kEdgeDepth = 0.06f;
+// Outlines take this share of the colour they border.
+constexpr float kOutlineShade = 0.36f;
 constexpr float kContactShadowSize = 1.15f;
 constexpr float kContactShadowStrength = 0.42f;
 constexpr float kContactShadowLift = 0.012f;
@@ -52,24 +56,20 @@ constexpr float kContactShadowLift = 0.012f;
 constexpr int kRoundSegments = 8;
 // Even, so that a sphere has an equator matching the cylinder of a capsule.
 constexpr int kSphereRings = 4;
-constexpr int kDiscSegments = 12;
+constexpr int kDiscSegments = 8;
 constexpr float kOpaqueAlpha = 0.999f;
 
 // Shapes lying flat on the ground (the floor, the street, mats and what is
 // printed on them) have nothing under them to shade: leaving them out of
 // the sun's pass saves filling the whole shadow map. Specks such as eyes
-// and printed signs cast nothing worth seeing and need no outline either.
-// Shapes as large as a floor or a wall get no outline: it would only show
-// as a line along the room's edges.
-RendererBatch::Group OpaqueGroup(const glm::mat4& model) {
+// and printed signs cast nothing worth seeing either.
+bool CastsShadow(const glm::mat4& model) {
     const float halfHeight =
         0.5f * (std::abs(model[0].y) + std::abs(model[1].y) + std::abs(model[2].y));
     const float extent =
         std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                   glm::length(glm::vec3(model[2]))});
-    if (model[3].y + halfHeight <= kGroundCasterHeight || extent <= kSmallestCaster)
-        return RendererBatch::kFlat;
-    return extent > kLargestOutlined ? RendererBatch::kLargeCaster : RendererBatch::kOutlined;
+    return model[3].y + halfHeight > kGroundCasterHeight && extent > kSmallestCaster;
 }
 
 // Translation times rotation times scale, written out: every part of every
@@ -84,6 +84,12 @@ glm::mat4 LocalMatrix(const engine::Transform& transform) {
     return local;
 }
 
+// The camera's near and far clip distances, kept apart and in front of it.
+glm::vec2 ClipRange(const engine::Camera& camera) {
+    const float nearClip = std::max(camera.nearClip, 0.01f);
+    return {nearClip, std::max(camera.farClip, nearClip * 2)};
+}
+
 glm::mat4 ViewProjection(const engine::Camera& camera, glm::ivec2 drawableSize) {
     const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1), camera.viewPosition()) *
                                     glm::mat4_cast(camera.transform().rotation());
@@ -91,11 +97,10 @@ glm::mat4 ViewProjection(const engine::Camera& camera, glm::ivec2 drawableSize) 
         drawableSize.y > 0 ? static_cast<float>(drawableSize.x) / static_cast<float>(drawableSize.y)
                            : 1.0f;
     const float fieldOfView = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
-    const float nearClip = std::max(camera.nearClip, 0.01f);
-    const float farClip = std::max(camera.farClip, nearClip * 2);
+    const glm::vec2 clip = ClipRange(camera);
     // The world is left-handed with +z ahead of the camera, as OpenGL's clip
     // space is, so the view needs no mirroring: only a left-handed projection.
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip) *
+    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, clip.x, clip.y) *
            glm::inverse(cameraToWorld);
 }
 
@@ -167,12 +172,13 @@ Renderer::Renderer()
       batches_{std::make_unique<RendererBatch>(LowPolyMesh::Box()),
                std::make_unique<RendererBatch>(LowPolyMesh::Sphere(kRoundSegments, kSphereRings)),
                std::make_unique<RendererBatch>(LowPolyMesh::Cylinder(kRoundSegments))},
-      contactShadows_(std::make_unique<RendererBatch>(LowPolyMesh::Cylinder(kDiscSegments),
-                                                      RendererBatch::Anchor::kUnitCorner)) {
+      contactShadows_(std::make_unique<RendererBatch>(LowPolyMesh::Cylinder(kDiscSegments))) {
+    glGenVertexArrays(1, &screenVertexArray_);
     ready_ = programs_.valid() && CreateShadowMap();
 }
 
 Renderer::~Renderer() {
+    glDeleteVertexArrays(1, &screenVertexArray_);
     glDeleteFramebuffers(1, &shadowFramebuffer_);
     glDeleteTextures(1, &shadowTexture_);
 }
@@ -217,11 +223,13 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
     glViewport(0, 0, drawableSize.x, drawableSize.y);
     glDepthMask(GL_TRUE);
     glClearColor(background.r, background.g, background.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     lastInstanceCount_ = 0;
     lastDrawCalls_ = 0;
-    if (!camera || !ready())
+    // The last pass covers the whole screen; only a frame that draws nothing clears it.
+    if (!camera || !ready() || !TargetReady(drawableSize)) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
+    }
 
     const auto gatherStart = std::chrono::steady_clock::now();
     Collect(scene);
@@ -240,10 +248,10 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
         batch->Upload();
 
     DrawShadowMap(lightViewProjection);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer());
     glViewport(0, 0, drawableSize.x, drawableSize.y);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawLit(*camera, viewProjection, lightViewProjection);
-    DrawOutlines(viewProjection);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -256,11 +264,22 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    DrawOutlines(ClipRange(*camera));
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(0);
     for (const auto& batch : batches_)
         lastInstanceCount_ += batch->instanceCount();
+}
+
+bool Renderer::TargetReady(glm::ivec2 drawableSize) {
+    if (target_.Resize(drawableSize))
+        return true;
+    if (!targetFailed_)
+        engine::Log::Error("RENDER: the frame's off-screen target is incomplete; drawing nothing");
+    targetFailed_ = true;
+    return false;
 }
 
 void Renderer::Collect(const engine::Scene& scene) {
@@ -366,8 +385,9 @@ void Renderer::AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world
 
 void Renderer::AddPart(Primitive primitive, const glm::mat4& model, const glm::vec4& color,
                        float tileSize) {
-    const RendererBatch::Group group =
-        color.a < kOpaqueAlpha ? RendererBatch::kTransparent : OpaqueGroup(model);
+    const RendererBatch::Group group = color.a < kOpaqueAlpha ? RendererBatch::kTransparent
+                                       : CastsShadow(model)   ? RendererBatch::kCaster
+                                                              : RendererBatch::kFlat;
     batches_[primitive]->Add(group, model, color, tileSize);
 }
 
@@ -388,7 +408,7 @@ void Renderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(programs_.depth.id());
     SetMatrix(programs_.depth, "uViewProjection", lightViewProjection);
-    DrawGroups(RendererBatch::kOutlined, RendererBatch::kLargeCaster);
+    DrawGroups(RendererBatch::kCaster, RendererBatch::kCaster);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
 }
@@ -408,18 +428,28 @@ void Renderer::DrawLit(const engine::Camera& camera, const glm::mat4& viewProjec
     SetVector(lit, "uSkyColor", kSkyColor);
     SetVector(lit, "uGroundColor", kGroundColor);
     glCullFace(GL_BACK);
-    DrawGroups(RendererBatch::kOutlined, RendererBatch::kFlat);
+    DrawGroups(RendererBatch::kCaster, RendererBatch::kFlat);
 }
 
-void Renderer::DrawOutlines(const glm::mat4& viewProjection) {
+void Renderer::DrawOutlines(glm::vec2 clipRange) {
     const ShaderProgram& outline = programs_.outline;
     glUseProgram(outline.id());
-    SetMatrix(outline, "uViewProjection", viewProjection);
-    glUniform1f(outline.Uniform("uOutlineWidth"), kOutlineWidth);
-    // Only the back faces, pushed out: they show just outside the silhouette.
-    glCullFace(GL_FRONT);
-    DrawGroups(RendererBatch::kOutlined, RendererBatch::kOutlined);
-    glCullFace(GL_BACK);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target_.colorTexture());
+    glUniform1i(outline.Uniform("uColor"), 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, target_.depthTexture());
+    glUniform1i(outline.Uniform("uDepth"), 1);
+    glUniform2f(outline.Uniform("uClipRange"), clipRange.x, clipRange.y);
+    glUniform1f(outline.Uniform("uEdgeDepth"), kEdgeDepth);
+    glUniform1f(outline.Uniform("uOutlineShade"), kOutlineShade);
+    // The triangle's corners come from the vertex numbers alone.
+    glBindVertexArray(screenVertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++lastDrawCalls_;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void Renderer::DrawContactShadows(const glm::mat4& viewProjection) {

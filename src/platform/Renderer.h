@@ -11,6 +11,7 @@
 
 #include "platform/RendererBatch.h"
 #include "platform/RendererFigurePose.h"
+#include "platform/RendererTarget.h"
 #include "platform/ShaderProgram.h"
 
 namespace engine {
@@ -69,6 +70,7 @@ private:
     };
 
     bool CreateShadowMap();
+    bool TargetReady(glm::ivec2 drawableSize);
     void Collect(const engine::Scene& scene);
     void CollectSubtree(const engine::GameObject& object, const glm::mat4& parentWorld,
                         const FigureMotion* figure, float time);
@@ -80,7 +82,7 @@ private:
     void DrawShadowMap(const glm::mat4& lightViewProjection);
     void DrawLit(const engine::Camera& camera, const glm::mat4& viewProjection,
                  const glm::mat4& lightViewProjection);
-    void DrawOutlines(const glm::mat4& viewProjection);
+    void DrawOutlines(glm::vec2 clipRange);
     void DrawContactShadows(const glm::mat4& viewProjection);
     void DrawTransparent();
 
@@ -88,6 +90,10 @@ private:
     bool ready_ = false;
     GLuint shadowTexture_ = 0;
     GLuint shadowFramebuffer_ = 0;
+    RendererTarget target_;
+    bool targetFailed_ = false;
+    // Bound for the full-screen pass, which reads no vertex attributes.
+    GLuint screenVertexArray_ = 0;
     glm::vec3 sunDirection_;
     std::array<std::unique_ptr<RendererBatch>, kPrimitiveCount> batches_;
     // A flat disc under each figure, drawn in its own pass.

@@ -12,27 +12,30 @@ std::uint8_t Channel(float value) {
     return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-void SetAttribute(GLuint location, GLint size, GLenum type, bool normalized, std::size_t offset) {
+void SetAttribute(GLuint location, GLint size, GLenum type, bool normalized, std::size_t stride,
+                  std::size_t offset) {
     glEnableVertexAttribArray(location);
     glVertexAttribPointer(location, size, type, normalized ? GL_TRUE : GL_FALSE,
-                          sizeof(RendererBatch::Vertex), reinterpret_cast<const void*>(offset));
+                          static_cast<GLsizei>(stride), reinterpret_cast<const void*>(offset));
 }
 
 }  // namespace
 
-RendererBatch::RendererBatch(const LowPolyMesh& mesh, Anchor anchor)
-    : corners_(mesh.positions()), meshIndices_(mesh.indices()), anchor_(anchor) {
+RendererBatch::RendererBatch(const LowPolyMesh& mesh)
+    : corners_(mesh.positions()), meshIndices_(mesh.indices()) {
     assert(!corners_.empty());
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &unitCornerBuffer_);
     glGenBuffers(1, &indexBuffer_);
     glBindVertexArray(vertexArray_);
+    // The shaders' attribute locations: 0 position, 1 unit corner, 2 colour, 3 tile size.
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    // The shaders' attribute locations: 0 position, 1 anchor, 2 colour, 3 tile size.
-    SetAttribute(0, 3, GL_FLOAT, false, offsetof(Vertex, position));
-    SetAttribute(1, 3, GL_FLOAT, false, offsetof(Vertex, anchor));
-    SetAttribute(2, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, color));
-    SetAttribute(3, 1, GL_FLOAT, false, offsetof(Vertex, tileSize));
+    SetAttribute(0, 3, GL_FLOAT, false, sizeof(Vertex), offsetof(Vertex, position));
+    SetAttribute(2, 4, GL_UNSIGNED_BYTE, true, sizeof(Vertex), offsetof(Vertex, color));
+    SetAttribute(3, 1, GL_FLOAT, false, sizeof(Vertex), offsetof(Vertex, tileSize));
+    glBindBuffer(GL_ARRAY_BUFFER, unitCornerBuffer_);
+    SetAttribute(1, 3, GL_FLOAT, false, sizeof(glm::vec3), 0);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     Reserve(kFirstCapacity);
@@ -41,6 +44,7 @@ RendererBatch::RendererBatch(const LowPolyMesh& mesh, Anchor anchor)
 RendererBatch::~RendererBatch() {
     glDeleteVertexArrays(1, &vertexArray_);
     glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteBuffers(1, &unitCornerBuffer_);
     glDeleteBuffers(1, &indexBuffer_);
 }
 
@@ -65,7 +69,6 @@ void RendererBatch::Add(Group group, const glm::mat4& model, const glm::vec4& co
     used += corners_.size();
     for (const glm::vec3& corner : corners_) {
         out->position = centre + x * corner.x + y * corner.y + z * corner.z;
-        out->anchor = anchor_ == Anchor::kCentre ? centre : corner;
         out->color = channels;
         out->tileSize = tileSize;
         ++out;
@@ -89,10 +92,13 @@ void RendererBatch::Reserve(std::size_t instances) {
     capacity_ = std::max(instances, capacity_ * 2);
     std::vector<std::uint32_t> indices;
     indices.reserve(capacity_ * meshIndices_.size());
+    std::vector<glm::vec3> unitCorners;
+    unitCorners.reserve(capacity_ * corners_.size());
     for (std::size_t instance = 0; instance < capacity_; ++instance) {
         const auto first = static_cast<std::uint32_t>(instance * corners_.size());
         for (const std::uint16_t corner : meshIndices_)
             indices.push_back(first + corner);
+        unitCorners.insert(unitCorners.end(), corners_.begin(), corners_.end());
     }
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
@@ -100,6 +106,9 @@ void RendererBatch::Reserve(std::size_t instances) {
                  static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
     glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, unitCornerBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unitCorners.size() * sizeof(glm::vec3)),
+                 unitCorners.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(capacity_ * corners_.size() * sizeof(Vertex)), nullptr,

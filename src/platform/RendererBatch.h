@@ -22,40 +22,33 @@ namespace platform {
 /// every pass over a run of instances is one plain indexed draw.
 ///
 /// Instances are kept in groups that follow one another in the vertex
-/// buffer, so that each pass draws one run of them: the sun's pass the
-/// shadow casters, the outline pass only those that get an outline.
+/// buffer, so that each pass draws one run of them: the sun's pass only
+/// the shadow casters.
+///
+/// Besides its placed position every vertex carries its corner on the unit
+/// mesh, from a buffer built once, for shapes shaded from their own
+/// coordinates (the contact shadow's disc).
 class RendererBatch {
 public:
     enum Group {
-        /// Cast a shadow and get an outline: figures and props.
-        kOutlined,
-        /// Cast a shadow but are too large for an outline (walls, the floor's slab).
-        kLargeCaster,
-        /// Lie flat on the ground or are specks: neither shadow nor outline.
+        /// Cast a shadow: figures, props, walls.
+        kCaster,
+        /// Lie flat on the ground or are specks: no shadow worth drawing.
         kFlat,
         /// Drawn last, blended over the rest.
         kTransparent,
         kGroupCount
     };
 
-    /// What a vertex's anchor holds.
-    enum class Anchor {
-        /// The instance's centre, which outlines push away from.
-        kCentre,
-        /// The corner on the unit mesh, for shapes shaded from their own coordinates.
-        kUnitCorner
-    };
-
     struct Vertex {
         glm::vec3 position;
-        glm::vec3 anchor;
         /// Red, green, blue and alpha.
         std::array<std::uint8_t, 4> color;
         /// Side of the tiles on the shape's upward faces, 0 for a plain surface.
         float tileSize;
     };
 
-    explicit RendererBatch(const LowPolyMesh& mesh, Anchor anchor = Anchor::kCentre);
+    explicit RendererBatch(const LowPolyMesh& mesh);
     ~RendererBatch();
     RendererBatch(const RendererBatch&) = delete;
     RendererBatch& operator=(const RendererBatch&) = delete;
@@ -77,12 +70,12 @@ private:
 
     std::vector<glm::vec3> corners_;
     std::vector<std::uint16_t> meshIndices_;
-    Anchor anchor_;
     std::array<std::vector<Vertex>, kGroupCount> groups_;
     /// Vertices of each group written this frame.
     std::array<std::size_t, kGroupCount> used_{};
     GLuint vertexArray_ = 0;
     GLuint vertexBuffer_ = 0;
+    GLuint unitCornerBuffer_ = 0;
     GLuint indexBuffer_ = 0;
     std::size_t capacity_ = 0;
 };

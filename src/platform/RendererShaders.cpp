@@ -6,14 +6,13 @@ namespace platform {
 namespace {
 
 // Every shape's corners arrive already placed in the world (see
-// RendererBatch): the position, an anchor (the shape's centre, or for the
-// contact shadow's disc its corner on the unit disc), the colour and the
+// RendererBatch), with their corner on the unit mesh, the colour and the
 // tile size of the shape's top (0 for none).
-#define SHOPFLOOR_PLACED_CORNER                 \
-    "precision highp float;\n"                  \
-    "layout(location = 0) in vec3 aPosition;\n" \
-    "layout(location = 1) in vec3 aAnchor;\n"   \
-    "layout(location = 2) in vec4 aColor;\n"    \
+#define SHOPFLOOR_PLACED_CORNER                   \
+    "precision highp float;\n"                    \
+    "layout(location = 0) in vec3 aPosition;\n"   \
+    "layout(location = 1) in vec3 aUnitCorner;\n" \
+    "layout(location = 2) in vec4 aColor;\n"      \
     "layout(location = 3) in float aTileSize;\n"
 
 constexpr const char* kLitVertex = SHOPFLOOR_PLACED_CORNER R"(
@@ -103,26 +102,71 @@ constexpr const char* kDepthFragment = R"(precision highp float;
 void main() {}
 )";
 
-// Every corner moves away from its shape's centre, so the back faces show
-// as a rim just outside the front ones.
-constexpr const char* kOutlineVertex = SHOPFLOOR_PLACED_CORNER R"(
-uniform mat4 uViewProjection;
-uniform float uOutlineWidth;
-flat out vec4 vColor;
+// One triangle over the whole screen copies the shaded frame and draws the
+// toon outline in it: a pixel just beyond the edge of something nearer
+// takes a dark shade of that thing's colour. A pixel is beyond an edge when
+// a neighbour is nearer by more than the surfaces' thickness and the other
+// side does not fall away as steeply (which a floor seen at a slant does).
+constexpr const char* kOutlineVertex = R"(precision highp float;
 void main() {
-    vec3 away = aPosition - aAnchor;
-    float distance = length(away);
-    vec3 world = distance > 0.0 ? aPosition + away / distance * uOutlineWidth : aPosition;
-    vColor = vec4(aColor.rgb * 0.32, 1.0);
-    gl_Position = uViewProjection * vec4(world, 1.0);
+    vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    gl_Position = vec4(corner, 0.0, 1.0);
 }
 )";
 
 constexpr const char* kOutlineFragment = R"(precision highp float;
-flat in vec4 vColor;
+precision highp int;
+uniform highp sampler2D uColor;
+uniform highp sampler2D uDepth;
+uniform vec2 uClipRange;
+uniform float uEdgeDepth;
+uniform float uOutlineShade;
 layout(location = 0) out vec4 fragColor;
+
+ivec2 gLast;
+float gHere;
+float gThreshold;
+
+float DepthAt(ivec2 at) {
+    return texelFetch(uDepth, clamp(at, ivec2(0), gLast), 0).r;
+}
+
+// How much nearer the neighbour `toward` is, when that makes an edge; 0 when not.
+float EdgeGap(float toward, float away) {
+    float gap = gHere - toward;
+    return gap > gThreshold && gap > 3.0 * abs(away - gHere) ? gap : 0.0;
+}
+
 void main() {
-    fragColor = vColor;
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    gLast = textureSize(uDepth, 0) - 1;
+    gHere = DepthAt(at);
+    float right = DepthAt(at + ivec2(1, 0));
+    float left = DepthAt(at - ivec2(1, 0));
+    float up = DepthAt(at + ivec2(0, 1));
+    float down = DepthAt(at - ivec2(0, 1));
+    // The threshold in world units, turned into stored depth by the
+    // projection's slope at this pixel's distance: one division, not five.
+    float near = uClipRange.x;
+    float far = uClipRange.y;
+    float distance = 2.0 * near * far / (far + near - (gHere * 2.0 - 1.0) * (far - near));
+    float perUnit = near * far / ((far - near) * distance * distance);
+    gThreshold = uEdgeDepth * (1.0 + 0.02 * distance) * perUnit;
+    float toRight = EdgeGap(right, left);
+    float toLeft = EdgeGap(left, right);
+    float toUp = EdgeGap(up, down);
+    float toDown = EdgeGap(down, up);
+    float widest = max(max(toRight, toLeft), max(toUp, toDown));
+    vec4 color = texelFetch(uColor, at, 0);
+    if (widest > 0.0) {
+        ivec2 step = widest == toRight ? ivec2(1, 0)
+                   : widest == toLeft  ? ivec2(-1, 0)
+                   : widest == toUp    ? ivec2(0, 1)
+                                       : ivec2(0, -1);
+        vec3 edge = texelFetch(uColor, clamp(at + step, ivec2(0), gLast), 0).rgb;
+        color = vec4(edge * uOutlineShade, 1.0);
+    }
+    fragColor = color;
 }
 )";
 
@@ -133,7 +177,7 @@ uniform mat4 uViewProjection;
 out vec2 vLocal;
 flat out float vStrength;
 void main() {
-    vLocal = aAnchor.xz;
+    vLocal = aUnitCorner.xz;
     vStrength = aColor.a;
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }

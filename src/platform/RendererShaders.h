@@ -16,7 +16,7 @@ struct ShaderSource {
 extern const ShaderSource kLitShader;
 /// Depth only, from the sun, for the shadow map.
 extern const ShaderSource kDepthShader;
-/// Back faces pushed outwards in a dark shade of their colour: the toon outline.
+/// The shaded frame onto the screen, with a dark toon outline where the depth jumps.
 extern const ShaderSource kOutlineShader;
 /// Soft dark discs on the floor under figures.
 extern const ShaderSource kContactShadowShader;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,20 @@ protected:
         return pixel[0] + pixel[1] + pixel[2];
     }
 
+    /// Brightness of the last frame's pixels in a line of `size` pixels (one
+    /// of them 1) from the pixel showing `world`, rightwards or upwards.
+    std::vector<int> LineFrom(glm::vec3 world, glm::ivec2 size) const {
+        const glm::vec3 screen = camera->WorldToScreenPoint(world);
+        std::vector<unsigned char> rgba(static_cast<std::size_t>(size.x * size.y) * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(static_cast<int>(screen.x), static_cast<int>(screen.y), size.x, size.y,
+                     GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        std::vector<int> line;
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            line.push_back(rgba[i] + rgba[i + 1] + rgba[i + 2]);
+        return line;
+    }
+
     engine::Camera* camera = nullptr;
     std::unique_ptr<platform::Renderer> renderer;
 };
@@ -102,6 +117,24 @@ TEST_F(RendererTest, FloorUnderAFigureIsDarkerThanBesideItWithTheSunOverhead) {
     renderer->Render(scene, {kWidth, kHeight});
     // Just in front of the feet, where the camera sees the floor under the figure's edge.
     EXPECT_LT(BrightnessAt({0, 0, -0.4f}), BrightnessAt({2.5f, 0, -0.4f}) - 30);
+}
+
+TEST_F(RendererTest, AFiguresEdgeIsOutlinedInADarkShadeAndTheBareFloorIsNot) {
+    AddFigure({0, 0, 0});
+    renderer->SetSunDirection({0, 1, 0.05f});
+    renderer->Render(scene, {kWidth, kHeight});
+    // Across the figure at its middle: floor, outline, figure, outline, floor.
+    const std::vector<int> across = LineFrom({-0.6f, 0.9f, 0}, {24, 1});
+    ASSERT_FALSE(across.empty());
+    const int floor = across.front();
+    const int figure = across[across.size() / 2];
+    const int darkest = *std::min_element(across.begin(), across.end());
+    EXPECT_LT(darkest, std::min(floor, figure) * 6 / 10) << "a dark line between floor and figure";
+
+    // Bare floor from near the camera to far away, seen at a slant: no line on it.
+    const std::vector<int> floorRow = LineFrom({3, 0, -4}, {1, 80});
+    for (std::size_t i = 1; i < floorRow.size(); ++i)
+        EXPECT_NEAR(floorRow[i], floorRow[i - 1], 12) << "pixel " << i;
 }
 
 TEST_F(RendererTest, DrawCallsDoNotGrowWithTheNumberOfFigures) {
