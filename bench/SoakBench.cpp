@@ -6,9 +6,9 @@
 // last 10 minutes, and their ratio (the goal is at most 1.2), also per second
 // of one customer in the shop, since more desks bring more customers; resident memory
 // at minute 2, at minute 12 and at the end; the most customers in the shop at
-// once against the bound the spawn rules give (with six desks spawns come at
-// least 0.75 s apart and nobody stays longer than 140 s, so at most
-// 140 / 0.75 + 1).
+// once against the bound the spawn rules give (with six desks and two
+// registers spawns come at least 0.25 s apart and nobody stays longer than
+// 140 s, so at most 140 / 0.25 + 1).
 //
 // The two-hour run (scripts/soak) takes a few minutes: it runs only when a
 // filter asks for it. The one-minute case proves the soak still works.
@@ -35,7 +35,7 @@ using namespace shopfloor;
 
 constexpr float kDt = 1.0f / 120.0f;
 constexpr int kFramesPerMinute = 60 * 120;
-constexpr int kLiveBound = 140 * 4 / 3 + 1;
+constexpr int kLiveBound = 140 * 4 + 1;
 
 /// Resident memory of this process, megabytes.
 double ResidentMegabytes() {

@@ -69,13 +69,15 @@ bool CashRegister::Holds(const CustumerAI& aI) const {
 }
 
 void CashRegister::UpdateOnePos(CustumerAI& custumer, int index) {
+    // First the flag, then the walk: one already standing on place 0 arrives
+    // there at once and must know it is to pay.
+    custumer.linefirst = index == 0;
     const engine::Transform* place =
         index < static_cast<int>(linepos.size()) ? linepos[index].get() : nullptr;
     if (place) {
         const glm::vec3 at = place->position();
         custumer.SetTarget(at, at + place->forward());
     }
-    custumer.linefirst = index == 0;
 }
 
 void CashRegister::UpdayeAllPos() {

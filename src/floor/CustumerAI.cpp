@@ -7,6 +7,7 @@
 #include "economy/GameManager.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Tween.h"
 #include "floor/CashRegister.h"
 #include "floor/CustomerManager.h"
 #include "floor/Desk.h"
@@ -16,6 +17,9 @@
 
 namespace shopfloor {
 namespace {
+
+// A path shorter than this starts no walk (the walking agent ignores it).
+constexpr float kNoWalk = 0.1f;
 
 engine::GameObject* Create(engine::Scene& scene, const char* path) {
     const engine::Prefab prefab = scene.resources.Load(path);
@@ -120,19 +124,10 @@ void CustumerAI::GoToSlot(const Putter& slot) {
 }
 
 void CustumerAI::GoBuyAt(const Putter& slot) {
-    GoToSlot(slot);
+    // Reserved before the walk: a customer already standing at the slot
+    // arrives at once (SetTarget) and must find it its own.
     haveitmtarget = true;
-    // A customer waiting at this very slot is too close for a walk to arrive
-    // (a path under 0.1 is ignored), so it would hold the slot for ever: it
-    // buys where it stands.
-    const Desk* desk = slot.desk.get();
-    if (!desk || slot.index < 0 || slot.index >= static_cast<int>(desk->targetpos.size()) ||
-        !desk->targetpos[slot.index])
-        return;
-    glm::vec3 apart = desk->targetpos[slot.index]->position() - transform().position();
-    apart.y = 0;
-    if (glm::length(apart) < 0.1f)
-        LookAndBuythePhone();
+    GoToSlot(slot);
 }
 
 void CustumerAI::Update() {
@@ -161,8 +156,19 @@ void CustumerAI::MoveOrStop() {
 }
 
 void CustumerAI::SetTarget(const glm::vec3& pos, const glm::vec3& needlook) {
-    if (agent)
-        agent->SetTarget({pos.x, 0, pos.z}, needlook);
+    if (!agent)
+        return;
+    agent->SetTarget({pos.x, 0, pos.z}, needlook);
+    // A walk of less than 0.1 is no walk, so no arrival would come: a
+    // customer standing there already (waiting at the slot it now reserves,
+    // moved up to the queue place it stands on) would wait for good, and with
+    // it the slot or the register. It arrives where it stands.
+    glm::vec3 apart = pos - transform().position();
+    apart.y = 0;
+    if (!agent->hasPath() && glm::length(apart) < kNoWalk) {
+        scene().System<engine::TweenSystem>().LookAt(gameObject(), agent->needlook, 0.2f);
+        OnArrived();
+    }
 }
 
 void CustumerAI::LookAndBuythePhone() {

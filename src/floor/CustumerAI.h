@@ -42,7 +42,8 @@ class Waiting;
 // clang-format on
 ///
 /// (1) A customer already standing there buys at once: a walk that short is
-/// no walk, so no arrival would come.
+/// no walk, so no arrival would come. So it is with every target: a standing
+/// customer sent to where it stands arrives there at once.
 /// (2) Where it stands, at the register point beside the queue's lane; those
 /// turned away get places in the order they came.
 ///
@@ -89,7 +90,8 @@ public:
 
     /// Called once by the spawner right after it created the customer.
     void Init(CustomerManager& manager, const glm::vec3& intpos);
-    /// Walks to `pos` (at floor height), then faces `needlook`.
+    /// Walks to `pos` (at floor height), then faces `needlook`; standing
+    /// within 0.1 of `pos` already, it arrives at once.
     void SetTarget(const glm::vec3& pos, const glm::vec3& needlook);
     /// Arrival at a slot: buys when the slot is reserved for this customer.
     void LookAndBuythePhone();

@@ -30,6 +30,8 @@ constexpr int kMaxVisited = 16;
 constexpr int kLocateNodes = 128;
 // Closer than this to its spot on the mesh, an agent counts as standing on it.
 constexpr float kOnMesh = 0.01f;
+// Closer than this, two agents stand on one spot.
+constexpr float kSameSpot = 0.001f;
 constexpr float kMinRadius = 0.05f;
 constexpr float kMaxRadius = 5.0f;
 // Below this many agents the frame thread solves them alone: sharing out a
@@ -363,7 +365,32 @@ glm::vec3 AvoidanceSolver::Avoid(Lane& lane, const Agent& agent) const {
     glm::vec3 chosen(0);
     avoidance.sampleVelocityAdaptive(&agent.position.x, agent.radius, agent.maxSpeed,
                                      &agent.velocity.x, &agent.desired.x, &chosen.x, &params);
-    return Level(chosen);
+    const glm::vec3 velocity = Level(chosen) + PartingPush(agent);
+    const float speed = glm::length(velocity);
+    return speed > agent.maxSpeed ? velocity * (agent.maxSpeed / speed) : velocity;
+}
+
+glm::vec3 AvoidanceSolver::PartingPush(const Agent& agent) const {
+    // The sampling keeps agents from walking into each other but hardly
+    // parts two that already overlap (made on one spot, squeezed in a
+    // crowd): they would crawl apart for seconds, or stand for good on the
+    // very same spot, where Detour sees no direction between them at all.
+    // Each overlapping neighbour pushes the agent away, up to its top speed
+    // when they coincide; two on one spot step aside to opposite sides.
+    glm::vec3 push(0);
+    for (int k = 0; k < agent.neighbourCount; ++k) {
+        const Agent& other = *agent.neighbours[static_cast<std::size_t>(k)];
+        const float reach = agent.radius + other.radius;
+        const glm::vec3 apart = Level(agent.position - other.position);
+        const float distance = glm::length(apart);
+        if (distance >= reach)
+            continue;
+        const glm::vec3 aside = glm::normalize(glm::vec3(-agent.desired.z, 0, agent.desired.x)) *
+                                (agent.slot < other.slot ? 1.0f : -1.0f);
+        const glm::vec3 away = distance > kSameSpot ? apart / distance : aside;
+        push += away * ((reach - distance) / reach);
+    }
+    return push * agent.maxSpeed;
 }
 
 glm::vec3 AvoidanceSolver::Movement(int slot, const glm::vec3& position, const glm::vec3& target,

@@ -85,18 +85,25 @@ constexpr engine::Color kKeys{0.85f, 0.86f, 0.9f, 1};
 constexpr engine::Color kDisplay{0.35f, 0.85f, 0.95f, 1};
 
 // The counter stands 1.5 behind the register's origin; the first place is in
-// front of it and the others follow 1 apart. Customers walk to the register
-// point beside the queue's lane, so one that a full queue turns away waits
-// there out of the queue's way. The volume reaches at least 1.5 past the
-// point on every side a customer comes from, so the point is never reached
-// before the volume takes the customer.
+// front of it and the others follow 0.9 apart, a short step for the next
+// customer to move up. Customers walk to the register point beside the
+// queue's middle, so they join it from the back, and those a full queue
+// turns away wait there clear of the first places and of those leaving
+// round the counter. The volume reaches at least 1.5 past the point on every
+// side a customer comes from, so the point is never reached before the
+// volume takes the customer.
 constexpr glm::vec3 kCounterCenter{0, 0, -1.5f};
 constexpr glm::vec3 kCounterSize{2.6f, 1.0f, 0.8f};
 constexpr float kFirstPlaceZ = -0.6f;
-constexpr float kPlaceSpacing = 1.0f;
-constexpr glm::vec3 kRegisterPoint{-1.8f, 0, 0.5f};
-constexpr glm::vec3 kVolumeCenter{-0.9f, 1, 0.5f};
-constexpr glm::vec3 kVolumeSize{5.4f, 2, 4};
+constexpr float kPlaceSpacing = 0.9f;
+constexpr glm::vec3 kRegisterPoint{-1.8f, 0, 3.0f};
+constexpr glm::vec3 kVolumeCenter{-0.9f, 1, 1.75f};
+constexpr glm::vec3 kVolumeSize{5.4f, 2, 6.5f};
+// Customers start, stop and move up briskly: the next one in the queue
+// reaches the first place in about half a second, so a register serves about
+// one customer every 1.6 s (one of them paying).
+constexpr float kCustomerAcceleration = 20;
+constexpr float kCustomerSlowdown = 0.5f;
 
 // A wooden counter with a light top, a cash till with its drawer and a
 // screen turned to the cashier, and a card reader on the customers' side.
@@ -160,8 +167,12 @@ engine::Prefab Customer(const FigureLook& look) {
             physics::CapsuleColliderSettings{{0, 0.9f, 0}, 0.4f, 1.8f, true});
         root.AddComponent<physics::Rigidbody>(physics::RigidbodySettings{true, false});
         root.AddComponent<engine::Animator>();
-        root.AddComponent<nav::AvoidanceAgent>().radius = 0.4f;
-        root.AddComponent<NavAgent>().groundMask = physics::LayerBit(layout::kFloorLayer);
+        auto& avoidance = root.AddComponent<nav::AvoidanceAgent>();
+        avoidance.radius = 0.4f;
+        avoidance.maxAcceleration = kCustomerAcceleration;
+        auto& legs = root.AddComponent<NavAgent>();
+        legs.groundMask = physics::LayerBit(layout::kFloorLayer);
+        legs.slowdownDistance = kCustomerSlowdown;
         auto& behaviour = root.AddComponent<CustumerAI>();
         AddBubble(root, behaviour);
         // The bag hangs from the right hand and swings with the arm.

@@ -208,4 +208,18 @@ TEST_F(CashRegisterTest, WhenTheFrontHasPaidTheOthersMoveUpAndTheNewFrontPays) {
     EXPECT_FALSE(payers[2]->paying);
 }
 
+TEST_F(CashRegisterTest, ACustomerGivenThePlaceItStandsOnArrivesThereAtOnce) {
+    // A walk under 0.1 is no walk: without an arrival of its own, the one
+    // standing on place 0 would never pay and the register would stand idle.
+    CashRegister& r = NewRegister(kRegister, 3);
+    for (const glm::vec3 off : {glm::vec3(0), glm::vec3(0.05f, 0, -0.05f)}) {
+        CustumerAI& payer = Payer(PlaceOf(r, 0) + off);
+        StepFrames(1);
+        r.OnTriggerEnter(ColliderOf(payer));
+        ASSERT_TRUE(payer.linefirst);
+        EXPECT_TRUE(StepUntil([&] { return payer.paying; }, 0.5f)) << "off by " << off.x;
+        ASSERT_TRUE(StepUntil([&] { return payer.state == CustumerAI::State::goout; }, 2));
+    }
+}
+
 }  // namespace

@@ -111,4 +111,23 @@ TEST_F(AvoidanceAgentTest, SpeedBuildsUpWithinTheAccelerationAndStaysUnderTheMax
     EXPECT_NEAR(previous, 2, 1e-3f);
 }
 
+TEST_F(AvoidanceAgentTest, FiguresMadeOnOneSpotPartAndWalkOn) {
+    // Customers come into the shop at one spawn point: two, or three, may
+    // stand on the very same spot when they set off.
+    for (const int together : {2, 3}) {
+        std::vector<engine::GameObject*> figures;
+        for (int i = 0; i < together; ++i)
+            figures.push_back(&Figure({-6, 0, 0}, {6, 0, 2.0f * static_cast<float>(i) - 2}));
+        StepFrames(120 * 8);
+        for (int i = 0; i < together; ++i) {
+            const glm::vec3 p = figures[i]->transform().position();
+            // Each walks on to its own goal.
+            EXPECT_NEAR(p.x, 6, 0.1f) << together << " together, figure " << i;
+        }
+        for (engine::GameObject* figure : figures)
+            scene.Destroy(*figure);
+        StepFrames(1);
+    }
+}
+
 }  // namespace
