@@ -111,6 +111,24 @@ constexpr Chord kChords[kBars] = {
 // rests, so every note has died away when the loop starts again.
 constexpr int kArpeggio[8] = {0, 1, 2, 3, 2, 1, 2, 1};
 
+// A little fanfare: a rising arpeggio of two slightly detuned voices, like
+// a pair of brass players, landing on a held chord.
+engine::AudioClip Fanfare() {
+    constexpr double kDetune = 1.004;
+    std::vector<Note> notes;
+    const double steps[] = {523.25, 659.25, 783.99};
+    for (int i = 0; i < 3; ++i) {
+        for (const double voice : {1.0, kDetune})
+            notes.push_back(
+                {0.09 * i, 0.1, steps[i] * voice, steps[i] * voice, 0.3f, Wave::Square, 0.06});
+    }
+    for (const double hz : {523.25, 659.25, 783.99, 1046.5}) {
+        for (const double voice : {1.0, kDetune})
+            notes.push_back({0.27, 0.4, hz * voice, hz * voice, 0.16f, Wave::Square, 0.15});
+    }
+    return Synthesize("success", notes);
+}
+
 }  // namespace
 
 engine::AudioClip SynthesizeMusicLoop() {
@@ -141,18 +159,20 @@ EffectClips SynthesizeEffectClips() {
     clips.click = Synthesize("click", {{0, 0.035, 2200, 1800, 0.5f, Wave::Sine, 0.01},
                                        {0, 0.02, 0, 0, 0.3f, Wave::Noise, 0.005}});
     clips.hold = Synthesize("hold", {{0, 0.22, 700, 220, 0.6f, Wave::Sine, 0.1}});
-    clips.success = Synthesize("success", {{0.0, 0.1, 523.25, 523.25, 0.5f, Wave::Square, 0.06},
-                                           {0.09, 0.1, 659.25, 659.25, 0.5f, Wave::Square, 0.06},
-                                           {0.18, 0.1, 783.99, 783.99, 0.5f, Wave::Square, 0.06},
-                                           {0.27, 0.3, 1046.5, 1046.5, 0.5f, Wave::Square, 0.12}});
+    clips.success = Fanfare();
     clips.failed = Synthesize("failed", {{0.0, 0.16, 330, 300, 0.55f, Wave::Square, 0.1},
                                          {0.17, 0.3, 220, 180, 0.55f, Wave::Square, 0.14}});
-    clips.package = Synthesize("package", {{0, 0.09, 300, 900, 0.6f, Wave::Sine, 0.05}});
+    // A whoosh up with the dull knock of a cardboard box.
+    clips.package = Synthesize("package", {{0, 0.09, 300, 900, 0.6f, Wave::Sine, 0.05},
+                                           {0, 0.06, 140, 110, 0.35f, Wave::Sine, 0.02},
+                                           {0, 0.025, 0, 0, 0.15f, Wave::Noise, 0.008}});
     clips.packagePut = Synthesize("package put", {{0, 0.12, 180, 90, 0.7f, Wave::Sine, 0.05},
                                                   {0, 0.03, 0, 0, 0.25f, Wave::Noise, 0.01}});
+    // A coin: two strikes, the second ringing with a metal's out-of-tune partial.
     clips.money = Synthesize("money", {{0.0, 0.07, 1320, 1320, 0.45f, Wave::Sine, 0.04},
                                        {0.06, 0.35, 1760, 1760, 0.45f, Wave::Sine, 0.12},
                                        {0.06, 0.35, 2640, 2640, 0.2f, Wave::Sine, 0.08},
+                                       {0.06, 0.2, 4857.6, 4857.6, 0.08f, Wave::Sine, 0.04},
                                        {0.0, 0.04, 0, 0, 0.2f, Wave::Noise, 0.01}});
     return clips;
 }
