@@ -1,5 +1,7 @@
 #include "shop/ShopAnalytics.h"
 
+#include <string_view>
+
 #include "analytics/AnalyticsManager.h"
 #include "engine/PrefsStore.h"
 #include "floor/CustomerManager.h"

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <map>
-#include <string_view>
 #include <string>
 
 #include "analytics/AnalyticsValue.h"
