@@ -38,8 +38,26 @@ void CameraFocus::LateUpdate() {
 void CameraFocus::Frame() {
     if (!figure)
         return;
+    PullBack();
     const glm::vec2 point = KeepInside(Ground(figure->position()) + lean_);
     transform().SetPosition({point.x, 0, point.y});
+}
+
+void CameraFocus::PullBack() {
+    engine::CameraOffset* offset =
+        view ? view->gameObject().GetComponent<engine::CameraOffset>() : nullptr;
+    if (!offset)
+        return;
+    if (!depth_)
+        depth_ = offset->m_Offset.z;
+    const glm::vec2 screen = scene().screenSize;
+    const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
+    const float tanHalf = std::tan(glm::radians(view->fieldOfView) * 0.5f);
+    // The picture's width across its middle, at the distance of what it centres on.
+    const float widthPerDistance = 2 * tanHalf * aspect;
+    const float distance = std::abs(*depth_);
+    const float needed = widthPerDistance > 0 ? minimumWidth / widthPerDistance : distance;
+    offset->m_Offset.z = std::copysign(std::max(distance, needed), *depth_);
 }
 
 glm::vec2 CameraFocus::TargetLean() const {

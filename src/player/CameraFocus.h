@@ -18,6 +18,10 @@ namespace shopfloor {
 /// middle row or at the top of the picture. Where the picture is wider than
 /// the bounds it is centred on them; where it is narrower, the figure stays
 /// in the inner part of the picture all the same.
+///
+/// A picture narrower than `minimumWidth` across its middle (a phone held
+/// upright) pulls the camera back along its offset until it is that wide,
+/// so the figure's surroundings stay in view.
 class CameraFocus : public engine::Component {
 public:
     engine::Ref<engine::Transform> figure;
@@ -33,6 +37,8 @@ public:
     float maxLean = 5;
     /// How quickly the lean turns to a new goal, per second.
     float leanRate = 2.5f;
+    /// The least ground, in units, the picture shows across its middle.
+    float minimumWidth = 0;
 
     void LateUpdate() override;
     /// Moves to the point that frames the figure now, for a camera that
@@ -49,8 +55,11 @@ private:
     /// The ground the view shows, relative to this object when the follower trails it.
     Footprint SeenGround() const;
     glm::vec2 KeepInside(glm::vec2 point) const;
+    void PullBack();
 
     glm::vec2 lean_{0};
+    /// The camera offset's depth as the scene set it (or restored it), before any pulling back.
+    std::optional<float> depth_;
 };
 
 }  // namespace shopfloor

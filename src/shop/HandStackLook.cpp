@@ -8,21 +8,24 @@
 
 namespace shopfloor::shop {
 
-float HandStackLook::ScaleFor(int count) const {
-    if (count <= fullCount)
-        return fullScale;
-    // Past the full count the drawn height grows only with the stack's
-    // square root.
-    return fullScale * std::sqrt(static_cast<float>(fullCount) / static_cast<float>(count));
+glm::vec3 HandStackLook::ScaleFor(int count) const {
+    if (count <= fullCount || fullCount <= 0)
+        return glm::vec3(fullScale);
+    const float growth = static_cast<float>(count) / static_cast<float>(fullCount);
+    // The drawn height is the count times each box's height: for it to grow
+    // as growth^heightGrowth, each box flattens as growth^(heightGrowth - 1).
+    const float up = fullScale * std::pow(growth, heightGrowth - 1);
+    const float across = fullScale * std::pow(growth, -widthFall);
+    return {across, up, across};
 }
 
 void HandStackLook::LateUpdate() {
     if (!carrying)
         return;
-    const float goal = ScaleFor(carrying->currentCount);
-    const float now = transform().localScale().x;
+    const glm::vec3 goal = ScaleFor(carrying->currentCount);
+    const glm::vec3 now = transform().localScale();
     const float t = std::clamp(scene().time.deltaTime * rate, 0.0f, 1.0f);
-    transform().SetLocalScale(glm::vec3(now + (goal - now) * t));
+    transform().SetLocalScale(now + (goal - now) * t);
 }
 
 }  // namespace shopfloor::shop

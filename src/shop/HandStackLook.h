@@ -1,4 +1,6 @@
 #pragma once
+#include <glm/vec3.hpp>
+
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "player/PickManager.h"
@@ -7,9 +9,10 @@ namespace shopfloor::shop {
 
 /// Sizes the figure's hand stack for the eye: sits on the stack's anchor and
 /// scales it so that a few boxes read as boxes in the hands, while a tall
-/// stack is drawn smaller and stays within a few figure heights. The
-/// carrying itself (places, counts, flights) is unchanged: only the
-/// anchor's scale moves, smoothly.
+/// stack is drawn compactly: its boxes grow flatter much faster than they
+/// grow narrower, so it stays a pile of flat boxes within a few figure
+/// heights rather than a thin pole. The carrying itself (places, counts,
+/// flights) is unchanged: only the anchor's scale moves, smoothly.
 class HandStackLook : public engine::Component {
 public:
     engine::Ref<PickManager> carrying;
@@ -17,13 +20,17 @@ public:
     float fullScale = 2.2f;
     /// Up to this many boxes the stack keeps `fullScale`.
     int fullCount = 5;
+    /// Past `fullCount`, the drawn height grows with the count to this power...
+    float heightGrowth = 0.4f;
+    /// ...and the boxes' width shrinks with it to this one.
+    float widthFall = 0.25f;
     /// How quickly the scale follows the stack, per second.
     float rate = 8;
 
     void LateUpdate() override;
 
-    /// The scale that suits a stack of `count` boxes.
-    float ScaleFor(int count) const;
+    /// The scale (across, up, across) that suits a stack of `count` boxes.
+    glm::vec3 ScaleFor(int count) const;
 };
 
 }  // namespace shopfloor::shop

@@ -58,6 +58,8 @@ constexpr engine::Color kPanel{0.98f, 0.96f, 0.9f, 0.95f};
 constexpr float kCameraPitch = 40;
 constexpr float kCameraFieldOfView = 30;
 constexpr float kCameraDistance = 40;
+// A phone held upright still shows this much of the floor's width around the figure.
+constexpr float kLeastSeenWidth = 22;
 // The pavement and street in front of the shop, that the camera may show.
 constexpr float kPavementDepth = 6;
 constexpr float kFloorTile = 2;
@@ -154,6 +156,7 @@ CameraFocus& BuildCamera(engine::Scene& scene, const ShopLayout& layout,
     const glm::vec3 floor = layout.floorSize;
     framing.boundsMin = {-floor.x / 2 - 1, -floor.z / 2 - kPavementDepth};
     framing.boundsMax = {floor.x / 2 + 1, floor.z / 2 + 1};
+    framing.minimumWidth = kLeastSeenWidth;
     // The camera object stands where it looks: the offset lifts the view up
     // and back along the camera's own axes. A moderate pitch and a narrow
     // field keep figures upright even in the picture's corners.

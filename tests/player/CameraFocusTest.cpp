@@ -108,4 +108,26 @@ TEST_F(CameraFocusTest, InANarrowShopTheFigureStaysWellInsideThePicture) {
     EXPECT_GT(shown.y, scene.screenSize.y * 0.1f);
 }
 
+// A phone held upright: the camera pulls back until the picture shows the
+// least width asked for across its middle; a wide picture keeps its depth.
+TEST_F(CameraFocusTest, ANarrowPictureIsPulledBackToShowTheLeastWidth) {
+    struct Case {
+        glm::vec2 screen;
+        float offsetDepth;
+    };
+    // 30 units away, a 1280x720 picture is 33.7 units wide; an upright one 10.7.
+    for (const Case c : {Case{{720, 1280}, -22 / (2 * std::tan(glm::radians(15.0f)) * 0.5625f)},
+                         Case{{1280, 720}, -30}}) {
+        SCOPED_TRACE(c.screen.x);
+        scene.screenSize = c.screen;
+        Create({0, 0, 0});
+        focus->minimumWidth = 22;
+        StepSeconds(1);
+        EXPECT_NEAR(camera->GetComponent<engine::CameraOffset>()->m_Offset.z, c.offsetDepth, 0.01f);
+        EXPECT_GE(glm::distance(SeenAt(-1, 0), SeenAt(1, 0)), 21.9f);
+        scene.Destroy(*figure);
+        StepFrames(1);
+    }
+}
+
 }  // namespace
