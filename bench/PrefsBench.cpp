@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/SqlitePrefs.h"
@@ -124,6 +125,44 @@ BENCHMARK(BM_SustainedWritesToDisk)
     ->Iterations(1)
     ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
+
+/// How long a write takes to be committed: from the set on the frame thread
+/// until another reader of the file sees it, which is what a kill at that
+/// moment keeps. The game promises 100 ms. Each write changes a few keys, as
+/// a frame does, so the WAL fills and checkpoints on the way.
+void BM_WriteUntilCommitted(benchmark::State& state) {
+    TempStore temp;
+    const std::vector<std::string> keys = Keys("currBuildValue_zone", 8);
+    sqlite3* reader = nullptr;
+    sqlite3_open_v2(temp.file().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(reader, "SELECT value FROM prefs WHERE key = 'frame'", -1, &read, nullptr);
+    std::vector<double> milliseconds;
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        const auto start = Clock::now();
+        for (const std::string& key : keys)
+            temp.store().SetString(key, std::to_string(frame));
+        temp.store().SetInt("frame", frame);
+        int seen = 0;
+        while (seen != frame) {
+            seen = sqlite3_step(read) == SQLITE_ROW ? sqlite3_column_int(read, 0) : 0;
+            sqlite3_reset(read);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        const std::chrono::duration<double> took = Clock::now() - start;
+        state.SetIterationTime(took.count());
+        milliseconds.push_back(took.count() * 1e3);
+    }
+    sqlite3_finalize(read);
+    sqlite3_close(reader);
+    std::sort(milliseconds.begin(), milliseconds.end());
+    state.counters["p50_ms"] = Percentile(milliseconds, 0.50);
+    state.counters["p99_ms"] = Percentile(milliseconds, 0.99);
+    state.counters["max_ms"] = milliseconds.back();
+}
+BENCHMARK(BM_WriteUntilCommitted)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 /// A store closed with `keys` keys of the game's kinds, as a start finds it.
 void FillStore(TempStore& temp, int keys) {
