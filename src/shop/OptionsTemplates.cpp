@@ -122,13 +122,14 @@ LearnManager& BuildTutorialGuide(engine::Scene& scene, engine::Transform& uiRoot
     scene.Build([&] {
         engine::GameObject& guide = Child(uiRoot.gameObject(), "LearnManager", {0, 0, 0});
         auto& learn = guide.AddComponent<LearnManager>();
-        // The stage tips share one place under the wallet; a tall window has
-        // room for them further down, clear of the options panel.
+        // The stage tips share one place under the wallet; a tall window
+        // shows them above its bottom badges instead, where they cover
+        // neither the options panel nor the zones and the arrow at the top.
         auto tip = [&](const char* name, const char* text) {
             engine::GameObject& object = Child(guide, name, {0, 0, 0});
             AddChildLabel(object, text, 30, kTipText).wrapWidth = kTipWidth;
             engine::ScreenAnchor::Keep(object, kTopCentre).offset = {0, -120};
-            object.GetComponent<engine::ScreenAnchor>()->InPortrait(kTopCentre, {0, -300});
+            object.GetComponent<engine::ScreenAnchor>()->InPortrait(kBottomCentre, {0, 230});
             return engine::Ref<engine::GameObject>(object);
         };
         learn.t1 = tip("Tip1", "Pick up boxes at the stock pile");

@@ -65,6 +65,9 @@ constexpr float kPavementDepth = 6;
 constexpr float kFloorTile = 2;
 
 constexpr glm::vec2 kTopCentre{0.5f, 1};
+// The guide's arrow about its object: its head below, its shaft above.
+constexpr glm::vec3 kArrowLow{-0.55f, -0.1f, -0.2f};
+constexpr glm::vec3 kArrowHigh{0.55f, 1.6f, 0.2f};
 
 struct Interface {
     engine::Transform* root;
@@ -377,16 +380,18 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout,
         analytics.AddComponent<PellStartup>();
         analytics.AddComponent<ShopAnalytics>();
         guide = &BuildTutorialGuide(scene, *ui.root);
-        // The zones' widgets keep clear of what stays on screen above them.
-        zoneLayer.AddComponent<ZoneWidgetSpacing>().keepClear = {
-            ui.walletIcon->gameObject(),
-            ui.moneyText->gameObject(),
-            ChildNamed(*ui.root, "OptionsButton"),
-            guide->t1,
-            guide->t2,
-            guide->t3,
-            guide->lead1,
-            guide->lead2};
+        // The zones' widgets keep clear of what stays on screen and of the guide's arrow.
+        auto& spacing = zoneLayer.AddComponent<ZoneWidgetSpacing>();
+        spacing.keepClear = {ui.walletIcon->gameObject(),
+                             ui.moneyText->gameObject(),
+                             ChildNamed(*ui.root, "OptionsButton"),
+                             guide->t1,
+                             guide->t2,
+                             guide->t3,
+                             guide->lead1,
+                             guide->lead2};
+        for (const auto* arrow : {&guide->a1, &guide->a2})
+            spacing.keepClearInWorld.push_back({*arrow, kArrowLow, kArrowHigh});
         auto& progress = guide->gameObject().AddComponent<TutorialProgress>();
         engine::GameObject& staffPanel = BuildStaffPanel(scene, ui);
         WireStaffPanel(scene, staffPanel, wallet);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include "engine/Camera.h"
 #include "engine/Image.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
@@ -63,6 +65,26 @@ void Collect(const engine::GameObject& object, std::vector<Area>& areas) {
         areas.push_back(TextArea(*text, at, scale));
     for (std::size_t i = 0; i < placement.childCount(); ++i)
         Collect(placement.GetChild(i)->gameObject(), areas);
+}
+
+/// Where `thing`'s box lands on screen; none while it is off or behind the camera.
+std::optional<Area> OnScreen(const ZoneWidgetSpacing::InWorld& thing,
+                             const engine::Camera& camera) {
+    if (!thing.object || !thing.object->activeInHierarchy())
+        return std::nullopt;
+    const glm::vec3 at = thing.object->transform().position();
+    Area area{glm::vec2(INFINITY), glm::vec2(-INFINITY)};
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 offset{corner & 1 ? thing.high.x : thing.low.x,
+                               corner & 2 ? thing.high.y : thing.low.y,
+                               corner & 4 ? thing.high.z : thing.low.z};
+        const glm::vec3 point = camera.WorldToScreenPoint(at + offset);
+        if (!(point.z > 0))
+            return std::nullopt;
+        area.min = glm::min(area.min, glm::vec2(point));
+        area.max = glm::max(area.max, glm::vec2(point));
+    }
+    return area;
 }
 
 /// Where one widget may stand: inside `low`..`high` and clear of every area taken.
@@ -152,6 +174,12 @@ void ZoneWidgetSpacing::LateUpdate() {
             continue;
         for (const Area& area : DrawnAreas(*element))
             taken.push_back({area.min - margin, area.max + margin});
+    }
+    if (const engine::Camera* camera = scene().mainCamera()) {
+        for (const InWorld& thing : keepClearInWorld) {
+            if (const std::optional<Area> area = OnScreen(thing, *camera))
+                taken.push_back({area->min - margin, area->max + margin});
+        }
     }
     const glm::vec2 screen = scene().screenSize;
     for (UnlockUI* widget : widgets) {

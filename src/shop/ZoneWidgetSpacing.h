@@ -2,6 +2,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -12,7 +13,7 @@ namespace shopfloor::shop {
 /// Keeps the unlock zones' floating widgets readable: after each widget has
 /// followed its zone, the ones that would cover another widget or an element
 /// of the interface that stays on screen (the wallet, the options button,
-/// the tips) move to the nearest free place on screen. Widgets highest on
+/// the tips, the guide's arrow) move to the nearest free place on screen. Widgets highest on
 /// screen keep their places first: the back row, already held under the top
 /// of the screen, stays over its zones, and a row in front of it that would
 /// cover it steps aside, most often down over its own zones.
@@ -21,6 +22,14 @@ class ZoneWidgetSpacing : public engine::Component {
 public:
     /// The interface elements the widgets keep clear of, with everything drawn under them.
     std::vector<engine::Ref<engine::GameObject>> keepClear;
+    /// A thing in the shop the widgets keep clear of on screen (the guide's
+    /// arrows): the box from `low` to `high` about its object, in world units.
+    struct InWorld {
+        engine::Ref<engine::GameObject> object;
+        glm::vec3 low{0};
+        glm::vec3 high{0};
+    };
+    std::vector<InWorld> keepClearInWorld;
     /// Interface units kept free round every widget.
     float gap = 6;
 

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
+#include "engine/Camera.h"
 #include "engine/ScreenAnchor.h"
 #include "platform/HudLayout.h"
 #include "player/UnlockUI.h"
+#include "presentation/LearnManager.h"
 #include "presentation/OptionManager.h"
 #include "shop/InfoScreen.h"
 #include "shop/ShopScene.h"
@@ -42,7 +44,9 @@ protected:
         shopfloor::OptionManager::instance->OnClickOption();
         if (engine::GameObject* staff = FindNamed("StaffPanel"))
             staff->SetActive(true);
-        StepSeconds(0.5f);
+        // The camera has settled on the figure and the guide's goal by now,
+        // and the options panel has not yet hidden itself again.
+        StepSeconds(3);
         boxes = layout.LayOut(scene);
     }
 
@@ -144,6 +148,15 @@ TEST_P(HudLayoutTest, ZoneWidgetsKeepClearOfEachOtherAndOfTheInterfaceThatStays)
                 << Describe(b->first->gameObject());
         }
     }
+    // The guide's arrow over the first zone stays in sight.
+    const auto* guide = FindNamed("LearnManager")->GetComponent<shopfloor::LearnManager>();
+    ASSERT_TRUE(guide->a1->activeSelf());
+    const glm::vec3 arrow = scene.mainCamera()->WorldToScreenPoint(
+        guide->a1->transform().position() + glm::vec3(0, 0.75f, 0));
+    const HudRect arrowPoint{glm::vec2(arrow) - 1.0f, glm::vec2(arrow) + 1.0f};
+    for (const auto& [widget, rect] : widgets)
+        EXPECT_FALSE(rect.Overlaps(arrowPoint))
+            << Describe(widget->gameObject()) << " hides the arrow";
     // The panels open over the shop for a while; everything else stays and
     // must stay readable beside the widgets.
     for (const auto& [owner, area] : Anchored()) {
