@@ -2,9 +2,11 @@
 // there (llvmpipe on a machine with no GPU), with 0, 200 and 1,000 customers
 // standing and walking across the floor: the time until the frame's pixels
 // are done, the time the renderer's own processor work takes (gathering and
-// placing the shapes), the time until it has handed the frame to OpenGL
-// (which on llvmpipe includes the driver's vertex work and the shadow map),
-// and its draw calls.
+// placing the shapes' corners), the time until it has handed the frame to
+// OpenGL (which on llvmpipe includes the driver's vertex work, the shadow
+// map and the wait for the shaded frame that the outline pass reads), and
+// its draw calls. Set SHOPFLOOR_BENCH_SHOTS to a folder to look at each
+// count's last frame; LP_NUM_THREADS sets llvmpipe's drawing threads.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -73,7 +75,6 @@ void BM_RenderShop(benchmark::State& state) {
             // Wait for the pixels: the frame's cost, not just its submission.
             glFinish();
         }
-        // SHOPFLOOR_BENCH_SHOTS=folder keeps each count's last frame there, to look at.
         if (const char* folder = std::getenv("SHOPFLOOR_BENCH_SHOTS")) {
             std::string path(folder);
             path.append("/render-").append(std::to_string(state.range(0))).append(".png");
