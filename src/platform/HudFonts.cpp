@@ -19,14 +19,24 @@ namespace {
 constexpr float kFontSizes[] = {18, 32, 56, 96};
 // ImGui's built-in font is drawn at this size.
 constexpr float kBuiltInSize = 13;
+// No sound glyph is wider or taller than this many times the font's size;
+// ImGui's FreeType builder writes a far larger one past the end of its atlas.
+constexpr unsigned kMaxGlyphEms = 3;
 
 /// Why the opened `face` cannot draw the HUD's texts: each character ImGui
-/// builds that the font maps must load, and the digits must be there. ImGui
-/// skips a glyph that fails and asserts when none is left.
+/// builds that the font maps must load at the largest size within bounds,
+/// and the digits must be there. ImGui skips a glyph that fails and asserts
+/// when none is left.
 std::string Undrawable(FT_Face face, const ImWchar* ranges) {
     if (!FT_IS_SCALABLE(face) || face->num_glyphs <= 0)
         return "has no scalable glyphs";
-    if (FT_Set_Pixel_Sizes(face, 0, 32) != 0)
+    const auto largest = static_cast<unsigned>(kFontSizes[std::size(kFontSizes) - 1]);
+    // Scaled as ImGui's builder scales it: the ascender to the descender
+    // spans the size, so a font that claims nearly no span has huge glyphs.
+    FT_Size_RequestRec request{};
+    request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+    request.height = static_cast<FT_Long>(largest) * 64;
+    if (FT_Request_Size(face, &request) != 0)
         return "cannot be scaled";
     for (const ImWchar* range = ranges; range[0] != 0; range += 2) {
         for (ImWchar c = range[0]; c <= range[1] && c != 0; ++c) {
@@ -34,8 +44,13 @@ std::string Undrawable(FT_Face face, const ImWchar* ranges) {
             const bool digit = c >= '0' && c <= '9';
             if (glyph == 0 && digit)
                 return fmt::format("has no glyph for '{}'", static_cast<char>(c));
-            if (glyph != 0 && FT_Load_Glyph(face, glyph, FT_LOAD_RENDER) != 0)
+            if (glyph == 0)
+                continue;
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            if (FT_Load_Glyph(face, glyph, FT_LOAD_RENDER) != 0 ||
+                bitmap.width > kMaxGlyphEms * largest || bitmap.rows > kMaxGlyphEms * largest) {
                 return fmt::format("has a damaged glyph for U+{:04X}", static_cast<unsigned>(c));
+            }
         }
     }
     return {};
