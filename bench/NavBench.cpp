@@ -1,6 +1,7 @@
 // Navigation costs on a shop-sized floor (40 x 30 units, a dozen desks): one
-// path search through the service, and a frame of walking customers with our
-// path following and avoidance next to the same crowd in Detour's dtCrowd, on
+// path search through the service, and a frame of walking customers on the
+// game's own legs (NavAgent over the avoidance) next to the same crowd in
+// Detour's dtCrowd, on
 // the same navmesh with the same starts and targets: 500 and 1,000 customers
 // on the shop floor, 5,000 on a floor of 3 x 3 such shops. Each crowd's cost
 // is given per frame and per finished errand, with what the crowd did: errands
@@ -29,6 +30,7 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
+#include "floor/NavAgent.h"
 #include "nav/AvoidanceAgent.h"
 #include "nav/NavMeshSystem.h"
 #include "nav/NavObstacle.h"
@@ -45,8 +47,8 @@ constexpr float kFrame = 1.0f / 60;
 constexpr int kTargetsPerAgent = 64;
 constexpr float kSpeed = 3.5f;
 constexpr float kRadius = 0.4f;
-constexpr float kArrived = 0.3f;
-constexpr float kWaypointReached = 0.5f;
+// Both crowds finish an errand within a customer's radius of its target.
+constexpr float kArrived = kRadius;
 
 double MicrosecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
@@ -165,47 +167,39 @@ Errands MakeErrands(nav::NavMeshSystem& nav, int count, int blocks) {
     return errands;
 }
 
-/// Follows answered paths through the avoidance controller: the walking part
-/// of a customer, one errand after another.
+/// A customer's own legs (the game's NavAgent: path requests and refreshes,
+/// look-ahead along the path, slowing to the end, arrival and stuck rules)
+/// walking one errand after another. An errand counts as finished when the
+/// walker stands within kArrived of its target on arrival; one that the stuck
+/// rule ended short of it counts as given up.
 struct Walker : engine::Component {
     const std::array<glm::vec3, kTargetsPerAgent>* targets = nullptr;
     int errand = 0;
     int done = 0;
-    std::vector<glm::vec3> path;
-    std::size_t waypoint = 0;
-    nav::AvoidanceAgent* agent = nullptr;
+    int givenUp = 0;
+    shopfloor::NavAgent* legs = nullptr;
 
     void Start() override {
-        agent = GetComponent<nav::AvoidanceAgent>();
-        Ask();
+        legs = GetComponent<shopfloor::NavAgent>();
+        legs->maxSpeed = kSpeed;
+        legs->onArrived = [this] { Next(); };
+        Send();
     }
 
-    void Ask() {
-        scene().System<nav::NavMeshSystem>().RequestPath(
-            transform().position(), (*targets)[static_cast<std::size_t>(errand)], *this,
-            [this](const nav::PathAnswer& answer) {
-                path = answer.points;
-                waypoint = 1;
-            });
-    }
+    const glm::vec3& Target() const { return (*targets)[static_cast<std::size_t>(errand)]; }
 
-    void Update() override {
-        if (waypoint == 0)
-            return;
+    void Send() { legs->SetTarget(Target(), Target()); }
+
+    void Next() {
         const glm::vec3 position = transform().position();
-        if (waypoint >= path.size() || glm::distance(position, path.back()) < kArrived) {
-            errand = (errand + 1) % kTargetsPerAgent;
+        if (glm::distance(glm::vec2(position.x, position.z), glm::vec2(Target().x, Target().z)) <
+            kArrived) {
             ++done;
-            waypoint = 0;
-            Ask();
-            return;
+        } else {
+            ++givenUp;
         }
-        while (waypoint + 1 < path.size() &&
-               glm::distance(position, path[waypoint]) < kWaypointReached) {
-            ++waypoint;
-        }
-        agent->SetTarget(path[waypoint], kSpeed, kSpeed);
-        transform().SetPosition(position + agent->Movement(scene().time.deltaTime));
+        errand = (errand + 1) % kTargetsPerAgent;
+        Send();
     }
 };
 
@@ -313,6 +307,7 @@ void RunCrowds(benchmark::State& state) {
         engine::GameObject& figure = scene.CreateObject("Customer");
         figure.transform().SetPosition(errands.starts[static_cast<std::size_t>(i)]);
         figure.AddComponent<nav::AvoidanceAgent>().radius = kRadius;
+        figure.AddComponent<shopfloor::NavAgent>();
         walkers.push_back(&figure.AddComponent<Walker>());
         walkers.back()->targets = &errands.targets[static_cast<std::size_t>(i)];
     }
@@ -330,6 +325,13 @@ void RunCrowds(benchmark::State& state) {
         return done;
     };
     const int oursBefore = oursDone();
+    const auto oursGivenUp = [&] {
+        int givenUp = 0;
+        for (const Walker* walker : walkers)
+            givenUp += walker->givenUp;
+        return givenUp;
+    };
+    const int givenUpBefore = oursGivenUp();
     const int theirsBefore = crowd.done();
     std::vector<double> ours;
     std::vector<double> oursCpu;
@@ -370,12 +372,13 @@ void RunCrowds(benchmark::State& state) {
     double oursSpeed = 0;
     std::vector<glm::vec2> oursPositions;
     for (const Walker* walker : walkers) {
-        oursSpeed += glm::length(walker->agent->velocity());
+        oursSpeed += glm::length(walker->GetComponent<nav::AvoidanceAgent>()->velocity());
         const glm::vec3 p = walker->transform().position();
         oursPositions.emplace_back(p.x, p.z);
     }
     state.counters["ours_errands"] = oursErrands;
     state.counters["dtcrowd_errands"] = theirsErrands;
+    state.counters["ours_given_up"] = oursGivenUp() - givenUpBefore;
     state.counters["ours_us_per_errand"] = oursPerErrand;
     state.counters["dtcrowd_us_per_errand"] = theirsPerErrand;
     state.counters["errand_ratio"] = oursPerErrand / theirsPerErrand;

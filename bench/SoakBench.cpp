@@ -5,8 +5,9 @@
 // Figures: processor time per game second over minutes 2 to 12 and over the
 // last 10 minutes, and their ratio (the goal is at most 1.2), also per second
 // of one customer in the shop, since more desks bring more customers; resident memory
-// at minute 2, at minute 12 and at the end; the most customers in the shop at
-// once against the bound the spawn rules give (with six desks and two
+// at minute 2, at minute 12 and at the end, with the objects in the scene and
+// the handles in use at minute 12 and at the end; the most customers in the
+// shop at once against the bound the spawn rules give (with six desks and two
 // registers spawns come at least 0.25 s apart and nobody stays longer than
 // 140 s, so at most 140 / 0.25 + 1).
 //
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/Object.h"
 #include "engine/PrefsStore.h"
 #include "engine/Scene.h"
 #include "floor/CustomerManager.h"
@@ -52,6 +54,10 @@ struct Minute {
     int mostCustomers = 0;
     // Customers in the shop, summed over the minute's seconds.
     double customerSeconds = 0;
+    // Objects in the scene and handles in use at the minute's end: a list
+    // that grows with the run shows here before it shows in the time.
+    std::size_t objects = 0;
+    std::size_t handles = 0;
 };
 
 /// Processor milliseconds over minutes [first, last), per game second and per
@@ -100,11 +106,16 @@ void RunSoak(benchmark::State& state) {
                 }
                 minute.cpuMs = bench::ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - start;
                 minute.residentMb = ResidentMegabytes();
+                minute.objects = scene.objectCount();
+                minute.handles = engine::handles::LiveCount();
                 minutes.push_back(minute);
                 if (minutes.size() % 10 == 0) {
                     std::fprintf(
-                        stderr, "minute %3zu: %.3f ms per game second, %.1f MB, %d customers\n",
-                        minutes.size(), minute.cpuMs / 60, minute.residentMb, minute.mostCustomers);
+                        stderr,
+                        "minute %3zu: %.3f ms per game second, %.1f MB, %d customers, %zu objects, "
+                        "%zu handles\n",
+                        minutes.size(), minute.cpuMs / 60, minute.residentMb, minute.mostCustomers,
+                        minute.objects, minute.handles);
                 }
             }
             health = shop::MeasureShopHealth(scene);
@@ -128,6 +139,11 @@ void RunSoak(benchmark::State& state) {
         state.counters["rss_mb_minute_12"] =
             minutes[std::min<std::size_t>(11, length - 1)].residentMb;
         state.counters["rss_mb_end"] = minutes.back().residentMb;
+        const Minute& twelfth = minutes[std::min<std::size_t>(11, length - 1)];
+        state.counters["objects_minute_12"] = static_cast<double>(twelfth.objects);
+        state.counters["objects_end"] = static_cast<double>(minutes.back().objects);
+        state.counters["handles_minute_12"] = static_cast<double>(twelfth.handles);
+        state.counters["handles_end"] = static_cast<double>(minutes.back().handles);
         state.counters["most_customers"] = most;
         state.counters["customers_bound"] = kLiveBound;
         state.counters["customers_served"] = health.customersServed;

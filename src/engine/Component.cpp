@@ -7,6 +7,18 @@ namespace engine {
 
 Component::~Component() = default;
 
+void Component::Update() {
+    scene().HookUnused(*this, Scene::kUpdateHook);
+}
+
+void Component::FixedUpdate() {
+    scene().HookUnused(*this, Scene::kFixedUpdateHook);
+}
+
+void Component::LateUpdate() {
+    scene().HookUnused(*this, Scene::kLateUpdateHook);
+}
+
 Transform& Component::transform() const {
     return owner_->transform();
 }

@@ -35,9 +35,11 @@ public:
     virtual void Awake() {}
     /// Once, before the first frame hook of the component.
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    /// The frame hooks. A class that does not override one costs nothing for
+    /// it: the scene stops calling it once it has run the base's empty one.
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
     /// When the component becomes active and enabled, and when it stops being so.
     virtual void OnEnable() {}
     virtual void OnDisable() {}

@@ -92,7 +92,7 @@ void Scene::Register(Component& component) {
     }
     if (component.frameHooks_) {
         component.sceneSlot_ = behaviours_.size();
-        behaviours_.push_back(&component);
+        behaviours_.push_back({&component});
         pendingStart_.emplace_back(component);
     } else {
         component.started_ = true;
@@ -146,8 +146,8 @@ void Scene::RetireSubtree(GameObject& root) {
             component->destroyed_ = true;
             component->ReleaseHandle();
             if (component->sceneSlot_ < behaviours_.size() &&
-                behaviours_[component->sceneSlot_] == component.get()) {
-                behaviours_[component->sceneSlot_] = nullptr;
+                behaviours_[component->sceneSlot_].component == component.get()) {
+                behaviours_[component->sceneSlot_].component = nullptr;
             }
             retired.push_back(component.get());
         }
@@ -216,15 +216,27 @@ std::size_t Scene::objectCount() const {
 }
 
 template <class Hook>
-void Scene::ForEachRunning(Hook hook) {
-    // Components added during the pass wait for their Start next frame.
+void Scene::ForEachRunning(HookBit bit, Hook hook) {
+    // Components added during the pass wait for their Start next frame; the
+    // list may grow meanwhile, so it is read by index.
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* component = behaviours_[i];
+        if (behaviours_[i].unused & bit)
+            continue;
+        Component* component = behaviours_[i].component;
         if (component && component->started_ && component->enabled_ &&
             component->owner_->activeInHierarchy()) {
             hook(*component);
         }
+    }
+}
+
+void Scene::HookUnused(const Component& component, HookBit bit) {
+    // Only a registered component has a place in the list (a transform, a
+    // data-only component or a hook called by hand has none).
+    if (component.sceneSlot_ < behaviours_.size() &&
+        behaviours_[component.sceneSlot_].component == &component) {
+        behaviours_[component.sceneSlot_].unused |= bit;
     }
 }
 
@@ -241,13 +253,15 @@ void Scene::Tick(float dt) {
     RunFixedSteps();
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->BeforeUpdate();
-    ForEachRunning([](Component& c) { GuardedHook(c, "Update", [&] { c.Update(); }); });
+    ForEachRunning(kUpdateHook,
+                   [](Component& c) { GuardedHook(c, "Update", [&] { c.Update(); }); });
     RunDelayedDestroys();
     scheduler_.RunDue();
     routines_.ResumeDue();
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->AfterRoutines(time.deltaTime);
-    ForEachRunning([](Component& c) { GuardedHook(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+    ForEachRunning(kLateUpdateHook,
+                   [](Component& c) { GuardedHook(c, "LateUpdate", [&] { c.LateUpdate(); }); });
     FreeDestroyed();
 }
 
@@ -274,8 +288,9 @@ void Scene::RunFixedSteps() {
     while (fixedAccumulator_ + kTimeSlack >= time.fixedDeltaTime) {
         fixedAccumulator_ -= time.fixedDeltaTime;
         time.deltaTime = time.fixedDeltaTime;
-        ForEachRunning(
-            [](Component& c) { GuardedHook(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+        ForEachRunning(kFixedUpdateHook, [](Component& c) {
+            GuardedHook(c, "FixedUpdate", [&] { c.FixedUpdate(); });
+        });
         for (std::size_t i = 0; i < systems_.size(); ++i) {
             systems_[i]->FixedStep(time.fixedDeltaTime);
         }
@@ -300,9 +315,9 @@ void Scene::FreeDestroyed() {
     anyDestroyed_ = false;
     // Routine frames first: their locals may still touch their owners.
     routines_.FreeEnded();
-    std::erase_if(behaviours_, [](Component* c) { return c == nullptr; });
+    std::erase_if(behaviours_, [](const Running& r) { return r.component == nullptr; });
     for (std::size_t i = 0; i < behaviours_.size(); ++i)
-        behaviours_[i]->sceneSlot_ = i;
+        behaviours_[i].component->sceneSlot_ = i;
     std::erase_if(objects_, [](const auto& object) { return object->destroyed(); });
 }
 

@@ -122,17 +122,30 @@ private:
     void RunStarts();
     void RunFixedSteps();
     void RunDelayedDestroys();
+    /// Frame hooks, as bits of Running::unused.
+    enum HookBit : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
+    /// Runs `hook` on every started, active component whose class has that hook.
     template <class Hook>
-    void ForEachRunning(Hook hook);
+    void ForEachRunning(HookBit bit, Hook hook);
+    /// `component`'s class leaves that hook to the base, which does nothing:
+    /// the scene stops calling it.
+    void HookUnused(const Component& component, HookBit bit);
     void FreeDestroyed();
 
+    struct Running {
+        Component* component;
+        // Hooks the component's class does not have, found at their first call.
+        std::uint8_t unused = 0;
+    };
     struct DelayedDestroy {
         Ref<GameObject> object;
         double due;
     };
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> behaviours_;
+    // Components with frame hooks; a crowd's are mostly skipped by their
+    // unused bits without touching the components.
+    std::vector<Running> behaviours_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> stillPending_;
     std::vector<Ref<Component>> pendingAwake_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 #include <numbers>
 #include <utility>
@@ -27,18 +28,32 @@ void GuardedCallback(const Call& call, Args&&... args) {
         Guarded("TWEEN: a callback", [&] { call(std::forward<Args>(args)...); });
 }
 
-// Freed tween storage by size, for the next tween of that size. Tweens live
-// on the frame thread only.
+// Under AddressSanitizer every tween has its own allocation, so that a use
+// after its end is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepStorage = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kKeepStorage = false;
+#else
+constexpr bool kKeepStorage = true;
+#endif
+#else
+constexpr bool kKeepStorage = true;
+#endif
+
+// Tween storage by size, made a slab of blocks at a time and handed out again
+// when tweens end, so that a game in its stride asks the heap for nothing.
+// Tweens live on the frame thread only.
 class TweenStorage {
 public:
     static constexpr std::size_t kGrain = 16;
     static constexpr std::size_t kSizes = 64;
+    static constexpr std::size_t kSlab = 64;
 
     ~TweenStorage() {
-        for (std::vector<void*>& blocks : free_) {
-            for (void* block : blocks)
-                ::operator delete(block);
-        }
+        for (void* slab : slabs_)
+            ::operator delete(slab);
         closed() = true;
     }
 
@@ -58,7 +73,7 @@ public:
             return ::operator new(size);
         std::vector<void*>& blocks = free_[kind];
         if (blocks.empty())
-            return ::operator new((kind + 1) * kGrain);
+            AddSlab(kind);
         void* block = blocks.back();
         blocks.pop_back();
         return block;
@@ -70,13 +85,26 @@ public:
             ::operator delete(block);
             return;
         }
+        // Never grows here: the list has room for every block of its size.
         free_[kind].push_back(block);
     }
 
 private:
     static std::size_t Kind(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
 
+    void AddSlab(std::size_t kind) {
+        const std::size_t blockSize = (kind + 1) * kGrain;
+        auto* slab = static_cast<std::byte*>(::operator new(kSlab* blockSize));
+        slabs_.push_back(slab);
+        made_[kind] += kSlab;
+        free_[kind].reserve(made_[kind]);
+        for (std::size_t i = 0; i < kSlab; ++i)
+            free_[kind].push_back(slab + i * blockSize);
+    }
+
     std::array<std::vector<void*>, kSizes> free_;
+    std::array<std::size_t, kSizes> made_{};
+    std::vector<void*> slabs_;
 };
 
 float CheckedDuration(float seconds) {
@@ -262,13 +290,13 @@ Tween::Tween(GameObject* target, bool bound, float duration, Ease ease)
 Tween::~Tween() = default;
 
 void* Tween::operator new(std::size_t size) {
-    if (TweenStorage::closed())
+    if (!kKeepStorage || TweenStorage::closed())
         return ::operator new(size);
     return TweenStorage::instance().Take(size);
 }
 
 void Tween::operator delete(void* memory, std::size_t size) {
-    if (TweenStorage::closed()) {
+    if (!kKeepStorage || TweenStorage::closed()) {
         ::operator delete(memory);
         return;
     }
