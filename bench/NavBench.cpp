@@ -1,11 +1,12 @@
 // Navigation costs on a shop-sized floor (40 x 30 units, a dozen desks): one
 // path search through the service, and a frame of walking customers on the
 // game's own legs (NavAgent over the avoidance) next to the same crowd in
-// Detour's dtCrowd, on
-// the same navmesh with the same starts and targets: 500 and 1,000 customers
-// on the shop floor, 5,000 on a floor of 3 x 3 such shops. Each crowd's cost
-// is given per frame and per finished errand, with what the crowd did: errands
-// finished, mean speed and pairs of customers walking into each other.
+// Detour's dtCrowd, on the same navmesh with the same starts and targets: 500
+// and 1,000 customers on the shop floor, 5,000 on a floor of 3 x 3 such
+// shops. Each crowd's cost is given per frame and per finished errand, with
+// what the crowd did: errands finished (and, for ours, ended short of the
+// target by the stuck rule), mean speed and pairs of customers walking into
+// each other.
 //
 // Crowds of 128 or more share our avoidance among the navigation's worker
 // threads; dtCrowd runs on one. "ratio" compares wall time, "cpu_ratio" the

@@ -37,6 +37,11 @@ void AudioSource::SetMute(bool mute) {
         Stop();
 }
 
+bool AudioSource::isPlaying() const {
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [this](const Voice& voice) { return Sounding(voice); });
+}
+
 std::vector<AudioSource::Voice> AudioSource::voices() const {
     std::vector<Voice> playing;
     std::copy_if(voices_.begin(), voices_.end(), std::back_inserter(playing),

@@ -46,7 +46,8 @@ public:
 
     /// The voices still playing at the scene's present time.
     std::vector<Voice> voices() const;
-    bool isPlaying() const { return !voices().empty(); }
+    /// Some voice still plays; asked every frame, so it copies nothing.
+    bool isPlaying() const;
 
 private:
     bool Sounding(const Voice& voice) const;

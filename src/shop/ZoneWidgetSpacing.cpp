@@ -1,6 +1,7 @@
 #include "shop/ZoneWidgetSpacing.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <optional>
 
@@ -93,6 +94,8 @@ struct Room {
     glm::vec2 high;
     glm::vec2 half;
     const std::vector<Area>& taken;
+    // The search's lists, kept by the caller from frame to frame.
+    ZoneWidgetSpacing::Scratch& scratch;
 
     bool Free(glm::vec2 at) const {
         if (at.x < low.x || at.y < low.y || at.x > high.x || at.y > high.y)
@@ -106,15 +109,17 @@ struct Room {
     /// widget steps just past each area it covers, to the left, right, below
     /// or above it, for a few rounds. None found: `wanted`.
     glm::vec2 Nearest(glm::vec2 wanted) const {
-        std::vector<glm::vec2> tried{wanted};
-        std::vector<glm::vec2> blocked;
+        std::vector<glm::vec2>& tried = scratch.tried;
+        std::vector<glm::vec2>& blocked = scratch.blocked;
+        std::vector<glm::vec2>& next = scratch.next;
         glm::vec2 best = wanted;
         float bestDistance = Free(wanted) ? 0 : INFINITY;
         if (bestDistance == 0)
             return wanted;
-        blocked.push_back(wanted);
+        tried.assign(1, wanted);
+        blocked.assign(1, wanted);
         for (int round = 0; round < kEscapeRounds && !blocked.empty(); ++round) {
-            std::vector<glm::vec2> next;
+            next.clear();
             for (const glm::vec2 from : blocked) {
                 const Area area = Around(from, half);
                 for (const Area& other : taken) {
@@ -140,7 +145,7 @@ struct Room {
                     }
                 }
             }
-            blocked = std::move(next);
+            blocked.swap(next);
         }
         return best;
     }
@@ -155,24 +160,35 @@ std::vector<Area> ZoneWidgetSpacing::DrawnAreas(const engine::GameObject& object
 }
 
 void ZoneWidgetSpacing::LateUpdate() {
-    std::vector<UnlockUI*> widgets;
+    // Every frame, so the lists are kept: a frame allocates nothing.
+    std::vector<UnlockUI*>& widgets = scratch_.widgets;
+    widgets.clear();
     const engine::Transform& layer = transform();
     for (std::size_t i = 0; i < layer.childCount(); ++i) {
         engine::GameObject& child = layer.GetChild(i)->gameObject();
         if (auto* widget = child.GetComponent<UnlockUI>(); widget && child.activeInHierarchy())
             widgets.push_back(widget);
     }
-    std::stable_sort(widgets.begin(), widgets.end(), [](const UnlockUI* a, const UnlockUI* b) {
+    // Highest first, equal heights in child order: an insertion sort keeps
+    // that order without the buffer std::stable_sort asks the heap for.
+    const auto higher = [](const UnlockUI* a, const UnlockUI* b) {
         return a->transform().position().y > b->transform().position().y;
-    });
+    };
+    for (std::size_t i = 1; i < widgets.size(); ++i) {
+        for (std::size_t j = i; j > 0 && higher(widgets[j], widgets[j - 1]); --j)
+            std::swap(widgets[j], widgets[j - 1]);
+    }
 
     const float scale = std::abs(layer.lossyScale().y);
     const glm::vec2 margin(gap * scale);
-    std::vector<Area> taken;
+    std::vector<Area>& taken = scratch_.taken;
+    taken.clear();
     for (const auto& element : keepClear) {
         if (!element)
             continue;
-        for (const Area& area : DrawnAreas(*element))
+        scratch_.drawn.clear();
+        Collect(*element, scratch_.drawn);
+        for (const Area& area : scratch_.drawn)
             taken.push_back({area.min - margin, area.max + margin});
     }
     if (const engine::Camera* camera = scene().mainCamera()) {
@@ -187,7 +203,7 @@ void ZoneWidgetSpacing::LateUpdate() {
         // The same bounds the widget keeps to by itself.
         const glm::vec2 low = half + margin;
         const glm::vec2 high = screen - half - margin - glm::vec2(0, widget->topBand * scale);
-        const Room room{low, glm::max(low, high), half, taken};
+        const Room room{low, glm::max(low, high), half, taken, scratch_};
         const glm::vec3 at = widget->transform().position();
         const glm::vec2 place = room.Nearest(glm::vec2(at));
         widget->transform().SetPosition({place, at.z});

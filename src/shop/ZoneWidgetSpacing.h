@@ -8,6 +8,10 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 
+namespace shopfloor {
+class UnlockUI;
+}
+
 namespace shopfloor::shop {
 
 /// Keeps the unlock zones' floating widgets readable: after each widget has
@@ -50,6 +54,19 @@ public:
     /// and from texts' font size and length (on the generous side); none when
     /// nothing is drawn.
     static std::vector<Area> DrawnAreas(const engine::GameObject& object);
+
+    /// Lists one frame's placing works in, kept for the next frame.
+    struct Scratch {
+        std::vector<UnlockUI*> widgets;
+        std::vector<Area> taken;
+        std::vector<Area> drawn;
+        std::vector<glm::vec2> tried;
+        std::vector<glm::vec2> blocked;
+        std::vector<glm::vec2> next;
+    };
+
+private:
+    Scratch scratch_;
 };
 
 }  // namespace shopfloor::shop
