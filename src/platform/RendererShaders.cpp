@@ -107,6 +107,9 @@ void main() {}
 // takes a dark shade of that thing's colour. A pixel is beyond an edge when
 // a neighbour is nearer by more than the surfaces' thickness and the other
 // side does not fall away as steeply (which a floor seen at a slant does).
+// The two neighbours looked at are the diagonal ones, up-right and
+// down-left: each side of a shape has one of them inside it, so two depth
+// reads find the edges that four straight ones would.
 constexpr const char* kOutlineVertex = R"(precision highp float;
 void main() {
     vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
@@ -141,28 +144,20 @@ void main() {
     ivec2 at = ivec2(gl_FragCoord.xy);
     gLast = textureSize(uDepth, 0) - 1;
     gHere = DepthAt(at);
-    float right = DepthAt(at + ivec2(1, 0));
-    float left = DepthAt(at - ivec2(1, 0));
-    float up = DepthAt(at + ivec2(0, 1));
-    float down = DepthAt(at - ivec2(0, 1));
+    float upRight = DepthAt(at + ivec2(1, 1));
+    float downLeft = DepthAt(at - ivec2(1, 1));
     // The threshold in world units, turned into stored depth by the
-    // projection's slope at this pixel's distance: one division, not five.
+    // projection's slope at this pixel's distance: one division, not three.
     float near = uClipRange.x;
     float far = uClipRange.y;
     float distance = 2.0 * near * far / (far + near - (gHere * 2.0 - 1.0) * (far - near));
     float perUnit = near * far / ((far - near) * distance * distance);
     gThreshold = uEdgeDepth * (1.0 + 0.02 * distance) * perUnit;
-    float toRight = EdgeGap(right, left);
-    float toLeft = EdgeGap(left, right);
-    float toUp = EdgeGap(up, down);
-    float toDown = EdgeGap(down, up);
-    float widest = max(max(toRight, toLeft), max(toUp, toDown));
+    float toUpRight = EdgeGap(upRight, downLeft);
+    float toDownLeft = EdgeGap(downLeft, upRight);
     vec4 color = texelFetch(uColor, at, 0);
-    if (widest > 0.0) {
-        ivec2 step = widest == toRight ? ivec2(1, 0)
-                   : widest == toLeft  ? ivec2(-1, 0)
-                   : widest == toUp    ? ivec2(0, 1)
-                                       : ivec2(0, -1);
+    if (max(toUpRight, toDownLeft) > 0.0) {
+        ivec2 step = toUpRight >= toDownLeft ? ivec2(1, 1) : ivec2(-1, -1);
         vec3 edge = texelFetch(uColor, clamp(at + step, ivec2(0), gLast), 0).rgb;
         color = vec4(edge * uOutlineShade, 1.0);
     }
