@@ -103,13 +103,14 @@ void main() {}
 )";
 
 // One triangle over the whole screen copies the shaded frame and draws the
-// toon outline in it: a pixel just beyond the edge of something nearer
-// takes a dark shade of that thing's colour. A pixel is beyond an edge when
-// a neighbour is nearer by more than the surfaces' thickness and the other
-// side does not fall away as steeply (which a floor seen at a slant does).
-// The two neighbours looked at are the diagonal ones, up-right and
-// down-left: each side of a shape has one of them inside it, so two depth
-// reads find the edges that four straight ones would.
+// toon outline in it: a pixel on the rim of something in front of what lies
+// behind it takes a dark shade of its own colour, so the frame's colour is
+// read once per pixel. A pixel is on such a rim when a neighbour is farther
+// by more than the surfaces' thickness and the other side does not come
+// nearer as steeply (which a floor seen at a slant does). The two
+// neighbours looked at are the diagonal ones, up-right and down-left: each
+// side of a shape has one of them outside it, so two depth reads find the
+// edges that four straight ones would.
 constexpr const char* kOutlineVertex = R"(precision highp float;
 void main() {
     vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
@@ -134,10 +135,10 @@ float DepthAt(ivec2 at) {
     return texelFetch(uDepth, clamp(at, ivec2(0), gLast), 0).r;
 }
 
-// How much nearer the neighbour `toward` is, when that makes an edge; 0 when not.
-float EdgeGap(float toward, float away) {
-    float gap = gHere - toward;
-    return gap > gThreshold && gap > 3.0 * abs(away - gHere) ? gap : 0.0;
+// Whether the neighbour `toward` lies far enough behind this pixel to make an edge.
+bool BehindEdge(float toward, float away) {
+    float gap = toward - gHere;
+    return gap > gThreshold && gap > 3.0 * abs(gHere - away);
 }
 
 void main() {
@@ -153,14 +154,9 @@ void main() {
     float distance = 2.0 * near * far / (far + near - (gHere * 2.0 - 1.0) * (far - near));
     float perUnit = near * far / ((far - near) * distance * distance);
     gThreshold = uEdgeDepth * (1.0 + 0.02 * distance) * perUnit;
-    float toUpRight = EdgeGap(upRight, downLeft);
-    float toDownLeft = EdgeGap(downLeft, upRight);
     vec4 color = texelFetch(uColor, at, 0);
-    if (max(toUpRight, toDownLeft) > 0.0) {
-        ivec2 step = toUpRight >= toDownLeft ? ivec2(1, 1) : ivec2(-1, -1);
-        vec3 edge = texelFetch(uColor, clamp(at + step, ivec2(0), gLast), 0).rgb;
-        color = vec4(edge * uOutlineShade, 1.0);
-    }
+    if (BehindEdge(upRight, downLeft) || BehindEdge(downLeft, upRight))
+        color = vec4(color.rgb * uOutlineShade, 1.0);
     fragColor = color;
 }
 )";
