@@ -40,6 +40,20 @@ protected:
     }
 
     std::size_t Pending() { return scene.System<nav::NavMeshSystem>().pendingPaths(); }
+
+    /// Obstacle boxes (centre, size) on the floor, settled into the navmesh.
+    std::vector<engine::GameObject*> PlaceBoxes(
+        const std::vector<std::pair<glm::vec3, glm::vec3>>& boxes) {
+        std::vector<engine::GameObject*> placed;
+        for (const auto& [centre, size] : boxes) {
+            engine::GameObject& box = scene.CreateObject("Obstacle");
+            box.transform().SetPosition(centre);
+            box.AddComponent<nav::NavObstacle>().size = size;
+            placed.push_back(&box);
+        }
+        StepFrames(2);
+        return placed;
+    }
 };
 
 TEST_F(NavAgentTest, BeforeItsFirstTargetTheAgentAsksForNothingAndStands) {
@@ -114,14 +128,7 @@ TEST_F(NavAgentTest, TargetBesideAWallAnEdgeOrBetweenObstaclesIsReachedInTheTime
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<engine::GameObject*> placed;
-        for (const auto& [centre, size] : c.boxes) {
-            engine::GameObject& box = scene.CreateObject("Obstacle");
-            box.transform().SetPosition(centre);
-            box.AddComponent<nav::NavObstacle>().size = size;
-            placed.push_back(&box);
-        }
-        StepFrames(2);
+        const std::vector<engine::GameObject*> placed = PlaceBoxes(c.boxes);
         NavAgent& agent = Walker(c.from);
         agent.widenWhenStuck = false;
         int arrivals = 0;
@@ -292,14 +299,7 @@ TEST_F(NavAgentTest, CrowdOfLeaversSentToOneSpotBesideAnEdgeOrAWallAllArriveWith
     constexpr int kCrowd = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<engine::GameObject*> placed;
-        for (const auto& [centre, size] : c.boxes) {
-            engine::GameObject& box = scene.CreateObject("Obstacle");
-            box.transform().SetPosition(centre);
-            box.AddComponent<nav::NavObstacle>().size = size;
-            placed.push_back(&box);
-        }
-        StepFrames(2);
+        const std::vector<engine::GameObject*> placed = PlaceBoxes(c.boxes);
         int arrivals = 0;
         for (int n = 0; n < kCrowd; ++n) {
             const glm::vec3 from = c.target +
