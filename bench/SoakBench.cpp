@@ -2,6 +2,12 @@
 // game second cost as much late in the run as early, does memory stay flat,
 // and do the customers in the shop stay within their bound?
 //
+// From an empty store the early minutes are a small shop: desks bought later
+// bring more customers, so a late game second costs more for a reason that
+// is no fault. The grown-shop case first plays until every zone is bought and
+// the staff are hired, and measures its two hours from there, so that any
+// difference between early and late is the run's own cost growing.
+//
 // Figures: processor time per game second over minutes 2 to 12 and over the
 // last 10 minutes, and their ratio (the goal is at most 1.2), also per second
 // of one customer in the shop, since more desks bring more customers; resident memory
@@ -26,6 +32,7 @@
 #include "engine/Scene.h"
 #include "floor/CustomerManager.h"
 #include "shop/AutoplayDriver.h"
+#include "shop/ShopFigures.h"
 #include "shop/ShopHealth.h"
 #include "shop/ShopScene.h"
 #include "support/LargeCases.h"
@@ -81,17 +88,28 @@ Cost CostOver(const std::vector<Minute>& minutes, std::size_t first, std::size_t
             total / std::max(customerSeconds, 1.0)};
 }
 
+/// Plays `count` unmeasured game minutes, and tells how far the shop grew.
+shop::ShopFigures Grow(engine::Scene& scene, int count) {
+    for (int frame = 0; frame < count * kFramesPerMinute; ++frame)
+        scene.Tick(kDt);
+    return shop::ReadShopFigures(scene, shop::ShippedLayout());
+}
+
+/// Arguments: the measured minutes, and the minutes played before them.
 void RunSoak(benchmark::State& state) {
     const auto length = static_cast<std::size_t>(state.range(0));
+    const auto growth = static_cast<int>(state.range(1));
     for (auto _ : state) {
         engine::PrefsStore prefs;
         engine::Prefs::Use(&prefs);
         std::vector<Minute> minutes;
         shop::ShopHealth health;
+        shop::ShopFigures grown;
         {
             engine::Scene scene(1);
             shop::BuildShopScene(scene);
             shop::StartAutoplay(scene);
+            grown = Grow(scene, growth);
             while (minutes.size() < length) {
                 Minute minute;
                 const double start = bench::ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
@@ -144,6 +162,9 @@ void RunSoak(benchmark::State& state) {
         state.counters["objects_end"] = static_cast<double>(minutes.back().objects);
         state.counters["handles_minute_12"] = static_cast<double>(twelfth.handles);
         state.counters["handles_end"] = static_cast<double>(minutes.back().handles);
+        state.counters["zones_bought_before"] = grown.zonesBought;
+        state.counters["zones"] = grown.zones;
+        state.counters["staff_hired_before"] = grown.staffHired;
         state.counters["most_customers"] = most;
         state.counters["customers_bound"] = kLiveBound;
         state.counters["customers_served"] = health.customersServed;
@@ -155,12 +176,18 @@ void RunSoak(benchmark::State& state) {
 void BM_SoakMinutes(benchmark::State& state) {
     RunSoak(state);
 }
-BENCHMARK(BM_SoakMinutes)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SoakMinutes)->Args({1, 0})->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_LargeSoakMinutes(benchmark::State& state) {
     RunSoak(state);
 }
-BENCHMARK(BM_LargeSoakMinutes)->Arg(120)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LargeSoakMinutes)->Args({120, 0})->Iterations(1)->Unit(benchmark::kSecond);
+
+// The shop from the empty store is complete after about 20 game minutes.
+void BM_LargeGrownShopSoakMinutes(benchmark::State& state) {
+    RunSoak(state);
+}
+BENCHMARK(BM_LargeGrownShopSoakMinutes)->Args({120, 30})->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
