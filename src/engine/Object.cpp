@@ -5,10 +5,7 @@
 namespace engine {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
+using handles::Slot;
 
 // Slot 0 stays empty so that an all-zero handle is the null handle.
 struct HandleTable {
@@ -29,6 +26,8 @@ Object::Object() {
     if (table.freeSlots.empty()) {
         handleIndex_ = static_cast<std::uint32_t>(table.slots.size());
         table.slots.push_back(Slot{});
+        handles::detail::slots = table.slots.data();
+        handles::detail::slotCount = table.slots.size();
     } else {
         handleIndex_ = table.freeSlots.back();
         table.freeSlots.pop_back();
@@ -59,14 +58,6 @@ void Object::ReleaseHandle() {
 }
 
 namespace handles {
-
-Object* Resolve(std::uint32_t index, std::uint32_t generation) {
-    HandleTable& table = Table();
-    if (index == 0 || index >= table.slots.size())
-        return nullptr;
-    const Slot& slot = table.slots[index];
-    return slot.generation == generation ? slot.object : nullptr;
-}
 
 std::size_t LiveCount() {
     return Table().live;

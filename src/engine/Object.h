@@ -30,8 +30,28 @@ private:
 };
 
 namespace handles {
+
+/// One place of the handle table: whom it holds, and how often it was reused.
+struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+
+namespace detail {
+// The table's places as its last growth left them. Every handle resolves
+// through here many times a frame, so the look-up is inline; slot 0 never
+// holds an object, which makes the all-zero handle null.
+inline const Slot* slots = nullptr;
+inline std::size_t slotCount = 0;
+}  // namespace detail
+
 /// The object behind (index, generation), or null when that slot was released.
-Object* Resolve(std::uint32_t index, std::uint32_t generation);
+inline Object* Resolve(std::uint32_t index, std::uint32_t generation) {
+    if (index >= detail::slotCount)
+        return nullptr;
+    const Slot& slot = detail::slots[index];
+    return slot.generation == generation ? slot.object : nullptr;
+}
 /// Number of slots in use, for tests and benchmarks.
 std::size_t LiveCount();
 }  // namespace handles

@@ -38,8 +38,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
     DetachFromParent();
     parent_ = parent;
-    if (parent_)
+    if (parent_) {
         parent_->children_.push_back(this);
+        ++parent_->childrenVersion_;
+    }
 
     if (worldPositionStays) {
         SetPosition(worldPosition);
@@ -62,6 +64,7 @@ void Transform::DetachFromParent() {
     const auto at = std::find(siblings.rbegin(), siblings.rend(), this);
     if (at != siblings.rend())
         siblings.erase(std::next(at).base());
+    ++parent_->childrenVersion_;
     parent_ = nullptr;
 }
 
@@ -84,6 +87,7 @@ void Transform::SetSiblingIndex(int index) {
     const int last = static_cast<int>(siblings.size());
     const int at = (index < 0 || index > last) ? last : index;
     siblings.insert(siblings.begin() + at, this);
+    ++parent_->childrenVersion_;
 }
 
 void Transform::SetLocalRotation(const glm::quat& rotation) {

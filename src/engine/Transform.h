@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -19,6 +20,9 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
     std::size_t childCount() const { return children_.size(); }
+    /// Grows whenever a child comes, goes or moves among its siblings: one
+    /// who keeps what it found among the children looks again only then.
+    std::uint64_t childrenVersion() const { return childrenVersion_; }
     /// The child at `index` in sibling order, null when out of range.
     Transform* GetChild(std::size_t index) const;
     int GetSiblingIndex() const;
@@ -65,6 +69,7 @@ private:
 
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::uint64_t childrenVersion_ = 0;
     glm::vec3 localPosition_{0};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1};

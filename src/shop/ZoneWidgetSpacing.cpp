@@ -1,9 +1,9 @@
 #include "shop/ZoneWidgetSpacing.h"
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -159,14 +159,27 @@ std::vector<Area> ZoneWidgetSpacing::DrawnAreas(const engine::GameObject& object
     return areas;
 }
 
+void ZoneWidgetSpacing::FindWidgets(const engine::Transform& layer) {
+    // The customers' rings share the layer: a crowd's thousands of children
+    // are looked through only when the layer's children change.
+    if (layer.childrenVersion() == widgetsVersion_)
+        return;
+    widgetsVersion_ = layer.childrenVersion();
+    widgets_.clear();
+    for (std::size_t i = 0; i < layer.childCount(); ++i) {
+        if (auto* widget = layer.GetChild(i)->gameObject().GetComponent<UnlockUI>())
+            widgets_.emplace_back(widget);
+    }
+}
+
 void ZoneWidgetSpacing::LateUpdate() {
     // Every frame, so the lists are kept: a frame allocates nothing.
+    const engine::Transform& layer = transform();
+    FindWidgets(layer);
     std::vector<UnlockUI*>& widgets = scratch_.widgets;
     widgets.clear();
-    const engine::Transform& layer = transform();
-    for (std::size_t i = 0; i < layer.childCount(); ++i) {
-        engine::GameObject& child = layer.GetChild(i)->gameObject();
-        if (auto* widget = child.GetComponent<UnlockUI>(); widget && child.activeInHierarchy())
+    for (const engine::Ref<UnlockUI>& found : widgets_) {
+        if (UnlockUI* widget = found.get(); widget && widget->gameObject().activeInHierarchy())
             widgets.push_back(widget);
     }
     // Highest first, equal heights in child order: an insertion sort keeps

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -66,7 +67,12 @@ public:
     };
 
 private:
+    /// Keeps `widgets_` to the layer's children that are widgets, in child order.
+    void FindWidgets(const engine::Transform& layer);
+
     Scratch scratch_;
+    std::vector<engine::Ref<UnlockUI>> widgets_;
+    std::uint64_t widgetsVersion_ = 0;
 };
 
 }  // namespace shopfloor::shop
