@@ -59,6 +59,8 @@ struct AvoidanceSolver::Agent {
     dtPolyRef polygon = 0;
     bool onMesh = false;
     float radius = 0.4f;
+    // The component's radius, which `radius` keeps within limits.
+    float askedRadius = 0.4f;
     glm::vec3 velocity{0};
     glm::vec3 desired{0};
     // The component's steering as the frame began: the solve reads no
@@ -113,8 +115,8 @@ void AvoidanceSolver::Attach(const dtNavMesh* mesh, const NavBuildSettings& sett
     }
 }
 
-void AvoidanceSolver::PrepareLanes() {
-    const int wanted = active_.size() >= kSharedFrom ? settings_.avoidanceThreads : 1;
+void AvoidanceSolver::PrepareLanes(std::size_t crowd) {
+    const int wanted = crowd >= kSharedFrom ? settings_.avoidanceThreads : 1;
     if (workers_ || wanted <= 1)
         return;
     for (int lane = 1; lane < wanted; ++lane) {
@@ -161,7 +163,7 @@ glm::vec3 AvoidanceSolver::Velocity(int slot) const {
     return agent ? agent->velocity : glm::vec3(0);
 }
 
-void AvoidanceSolver::Locate(Agent& agent, const glm::vec3& position) const {
+void AvoidanceSolver::Locate(const Lane& lane, Agent& agent, const glm::vec3& position) const {
     agent.position = position;
     if (!mesh_) {
         agent.polygon = 0;
@@ -179,47 +181,72 @@ void AvoidanceSolver::Locate(Agent& agent, const glm::vec3& position) const {
     const float extents[3] = {reach, settings_.agentHeight, reach};
     dtPolyRef polygon = 0;
     glm::vec3 nearest(0);
-    lanes_[0].query->findNearestPoly(&position.x, extents, filter_.get(), &polygon, &nearest.x);
+    lane.query->findNearestPoly(&position.x, extents, filter_.get(), &polygon, &nearest.x);
     agent.polygon = polygon;
     agent.spot = polygon ? nearest : position;
     agent.onMesh = polygon && Distance2D(position, nearest) < kOnMesh;
 }
 
-void AvoidanceSolver::Solve(float dt) {
-    active_.clear();
-    for (const auto& agent : agents_) {
-        if (!agent)
-            continue;
-        AvoidanceAgent* component = agent->component.get();
-        if (!component || !component->isActiveAndEnabled())
-            continue;
-        if (!agent->moved)
-            agent->velocity = glm::vec3(0);
-        agent->moved = false;
-        const float radius = component->radius;
-        agent->radius = std::isfinite(radius) ? std::clamp(radius, kMinRadius, kMaxRadius) : 0.4f;
-        if (agent->radius != radius && !agent->warnedRadius) {
-            engine::Log::Warning("NAV: agent '{}' has radius {}; using {}",
-                                 component->gameObject().name, radius, agent->radius);
-            agent->warnedRadius = true;
-        }
-        Locate(*agent, component->transform().position());
+bool AvoidanceSolver::Take(const Lane& lane, Agent& agent) const {
+    const AvoidanceAgent* component = agent.component.get();
+    if (!component || !component->isActiveAndEnabled())
+        return false;
+    if (!agent.moved)
+        agent.velocity = glm::vec3(0);
+    agent.moved = false;
+    agent.askedRadius = component->radius;
+    const float radius = agent.askedRadius;
+    agent.radius = std::isfinite(radius) ? std::clamp(radius, kMinRadius, kMaxRadius) : 0.4f;
+    Locate(lane, agent, component->transform().position());
 
-        agent->target = component->target();
-        agent->maxSpeed = component->maxSpeed();
-        agent->maxAcceleration = component->maxAcceleration;
-        const glm::vec3 toTarget = Level(agent->target - agent->position);
-        const float distance = glm::length(toTarget);
-        const float speed = std::min(component->desiredSpeed(), component->maxSpeed());
-        agent->desired = component->hasTarget() && distance > 1e-4f && speed > 0
-                             ? toTarget * (speed / distance)
-                             : glm::vec3(0);
-        active_.push_back(agent.get());
+    agent.target = component->target();
+    agent.maxSpeed = component->maxSpeed();
+    agent.maxAcceleration = component->maxAcceleration;
+    const glm::vec3 toTarget = Level(agent.target - agent.position);
+    const float distance = glm::length(toTarget);
+    const float speed = std::min(component->desiredSpeed(), component->maxSpeed());
+    agent.desired = component->hasTarget() && distance > 1e-4f && speed > 0
+                        ? toTarget * (speed / distance)
+                        : glm::vec3(0);
+    return true;
+}
+
+void AvoidanceSolver::Gather() {
+    // Reading the components is much of a large crowd's work, and each agent
+    // only reads its own: the lanes share it out, and then the agents taking
+    // part are listed in slot order, as on one thread.
+    PrepareLanes(agents_.size() - freeSlots_.size());
+    taking_.resize(agents_.size());
+    auto takeOne = [&](int lane, std::size_t i) {
+        Agent* agent = agents_[i].get();
+        taking_[i] = agent && Take(lanes_[static_cast<std::size_t>(lane)], *agent);
+    };
+    if (workers_) {
+        workers_->Run(agents_.size(), takeOne);
+    } else {
+        for (std::size_t i = 0; i < agents_.size(); ++i)
+            takeOne(0, i);
     }
+    active_.clear();
+    for (std::size_t i = 0; i < agents_.size(); ++i) {
+        if (!taking_[i])
+            continue;
+        Agent& agent = *agents_[i];
+        if (agent.radius != agent.askedRadius && !agent.warnedRadius) {
+            engine::Log::Warning("NAV: agent '{}' has radius {}; using {}",
+                                 agent.component->gameObject().name, agent.askedRadius,
+                                 agent.radius);
+            agent.warnedRadius = true;
+        }
+        active_.push_back(&agent);
+    }
+}
+
+void AvoidanceSolver::Solve(float dt) {
+    Gather();
     if (active_.empty() || !lanes_[0].avoidance)
         return;
     PrepareGrid();
-    PrepareLanes();
     // A large crowd samples each agent's velocity about 30 times a second, a
     // share of the agents in each frame; in between an agent steers toward
     // the velocity it chose last. Smaller crowds sample every agent each frame.
@@ -399,7 +426,7 @@ glm::vec3 AvoidanceSolver::Movement(int slot, const glm::vec3& position, const g
     if (!agent || !(dt > 0) || !std::isfinite(dt))
         return glm::vec3(0);
     if (Distance2D(position, agent->position) > kOnMesh)
-        Locate(*agent, position);
+        Locate(lanes_[0], *agent, position);
 
     glm::vec3 step = agent->velocity * dt;
     const glm::vec3 toTarget = Level(target - position);

@@ -57,7 +57,11 @@ private:
     };
 
     Agent* Find(int slot) const;
-    void Locate(Agent& agent, const glm::vec3& position) const;
+    void Locate(const Lane& lane, Agent& agent, const glm::vec3& position) const;
+    /// Reads `agent`'s component for this solve; false when it takes no part.
+    bool Take(const Lane& lane, Agent& agent) const;
+    /// Lists the agents taking part in this solve, read from their components.
+    void Gather();
     void PrepareGrid();
     void SolveOne(Lane& lane, Agent& agent, std::size_t self, bool sample, float dt) const;
     void FindNeighbours(Agent& agent, std::size_t self) const;
@@ -66,7 +70,8 @@ private:
     /// Away from the neighbours `agent` overlaps, faster the deeper it overlaps.
     glm::vec3 PartingPush(const Agent& agent) const;
     Lane MakeLane() const;
-    void PrepareLanes();
+    /// Worker lanes for a crowd of `crowd` agents, made once it is large.
+    void PrepareLanes(std::size_t crowd);
 
     NavBuildSettings settings_;
     const dtNavMesh* mesh_ = nullptr;
@@ -83,6 +88,8 @@ private:
     std::vector<int> freeSlots_;
     // Agents taking part in the current solve, by slot.
     std::vector<Agent*> active_;
+    // By slot: whether that agent takes part (bytes, so that lanes may write side by side).
+    std::vector<unsigned char> taking_;
 };
 
 }  // namespace nav

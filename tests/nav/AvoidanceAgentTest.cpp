@@ -7,6 +7,9 @@
 #include "NavFixture.h"
 #include "engine/Scene.h"
 #include "nav/AvoidanceAgent.h"
+#include "nav/NavBuildSettings.h"
+#include "nav/NavMeshSystem.h"
+#include "nav/NavSurface.h"
 
 namespace {
 
@@ -128,6 +131,52 @@ TEST_F(AvoidanceAgentTest, FiguresMadeOnOneSpotPartAndWalkOn) {
             scene.Destroy(*figure);
         StepFrames(1);
     }
+}
+
+/// Where a crowd of two groups walking through each other stands after two
+/// seconds, its avoidance shared among `threads` lanes; `walked` counts the
+/// figures that went at least two units.
+std::vector<glm::vec3> CrowdAfterTwoSeconds(int threads, int& walked) {
+    engine::Scene world(7);
+    world.CreateObject("Floor").AddComponent<nav::NavSurface>().size = {20, 10};
+    nav::NavBuildSettings settings;
+    settings.avoidanceThreads = threads;
+    world.System<nav::NavMeshSystem>().Build(settings);
+    std::vector<engine::GameObject*> crowd;
+    std::vector<glm::vec3> starts;
+    // Large enough to be shared out.
+    constexpr int kCrowd = 160;
+    for (int i = 0; i < kCrowd; ++i) {
+        const bool east = i % 2 == 0;
+        const float across = static_cast<float>(i / 2 % 10) * 0.9f - 4;
+        const float along = static_cast<float>(i / 20) * 0.9f;
+        engine::GameObject& figure = world.CreateObject("Figure");
+        figure.transform().SetPosition({east ? -9 + along : 9 - along, 0, across});
+        figure.AddComponent<nav::AvoidanceAgent>();
+        figure.AddComponent<Walker>().goal = {east ? 9.0f : -9.0f, 0, across};
+        crowd.push_back(&figure);
+        starts.push_back(figure.transform().position());
+    }
+    for (int frame = 0; frame < 240; ++frame)
+        world.Tick(1.0f / 120);
+    std::vector<glm::vec3> positions;
+    walked = 0;
+    for (std::size_t i = 0; i < crowd.size(); ++i) {
+        positions.push_back(crowd[i]->transform().position());
+        walked += glm::distance(positions[i], starts[i]) >= 2 ? 1 : 0;
+    }
+    return positions;
+}
+
+TEST_F(AvoidanceAgentTest, ALargeCrowdWalksTheSameSharedAmongThreadsAsOnOne) {
+    int walked = 0;
+    const std::vector<glm::vec3> alone = CrowdAfterTwoSeconds(1, walked);
+    const std::vector<glm::vec3> shared = CrowdAfterTwoSeconds(4, walked);
+    ASSERT_EQ(alone.size(), shared.size());
+    for (std::size_t i = 0; i < alone.size(); ++i)
+        EXPECT_EQ(alone[i], shared[i]) << "figure " << i;
+    // The groups walked into each other: the avoidance had work to do.
+    EXPECT_GT(walked, 100);
 }
 
 }  // namespace
