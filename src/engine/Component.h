@@ -89,6 +89,8 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    // Listed for its Start: it is active, or was when last looked at.
+    bool awaitsStart_ = false;
     bool destroyed_ = false;
     // Whether OnEnable was the last of OnEnable/OnDisable to run.
     bool enableNotified_ = false;

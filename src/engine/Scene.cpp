@@ -93,6 +93,7 @@ void Scene::Register(Component& component) {
     if (component.frameHooks_) {
         component.sceneSlot_ = behaviours_.size();
         behaviours_.push_back({&component});
+        component.awaitsStart_ = true;
         pendingStart_.emplace_back(component);
     } else {
         component.started_ = true;
@@ -117,6 +118,10 @@ void Scene::NotifyEnabled(Component& component) {
     if (active == component.enableNotified_)
         return;
     component.enableNotified_ = active;
+    if (active && component.frameHooks_ && !component.started_ && !component.awaitsStart_) {
+        component.awaitsStart_ = true;
+        pendingStart_.emplace_back(component);
+    }
     if (active) {
         GuardedHook(component, "OnEnable", [&] { component.OnEnable(); });
     } else {
@@ -269,10 +274,16 @@ void Scene::RunStarts() {
     // Start may create components; they start in this same pass, after the others.
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* component = pendingStart_[i].get();
-        if (!component)
+        if (!component || component->started_)
             continue;
-        if (!component->awoken_ || !component->isActiveAndEnabled()) {
+        if (!component->awoken_) {
             stillPending_.push_back(pendingStart_[i]);
+            continue;
+        }
+        // An inactive one is listed again when it becomes active (NotifyEnabled):
+        // a crowd's hidden parts are not looked at every frame.
+        if (!component->isActiveAndEnabled()) {
+            component->awaitsStart_ = false;
             continue;
         }
         component->started_ = true;

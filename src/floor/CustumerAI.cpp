@@ -149,10 +149,17 @@ void CustumerAI::Update() {
 }
 
 void CustumerAI::MoveOrStop() {
-    if (!anim)
+    // Only the customer drives its figure: a crowd's animators are looked
+    // up by name when a walk starts or ends, not every frame.
+    const bool walking = agent && agent->move;
+    if (walkShown_ == walking)
         return;
-    anim->SetBool("Hold", false);
-    anim->SetBool("Walk", agent && agent->move);
+    engine::Animator* animator = anim.get();
+    if (!animator)
+        return;
+    animator->SetBool("Hold", false);
+    animator->SetBool("Walk", walking);
+    walkShown_ = walking;
 }
 
 void CustumerAI::SetTarget(const glm::vec3& pos, const glm::vec3& needlook) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include <glm/vec3.hpp>
 
 #include "engine/Animator.h"
@@ -125,6 +127,8 @@ private:
     glm::vec3 AheadPoint() const;
 
     double stateSince_ = 0;
+    // What MoveOrStop last gave the animator; none before the first time.
+    std::optional<bool> walkShown_;
 };
 
 }  // namespace shopfloor
