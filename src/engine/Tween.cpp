@@ -445,7 +445,15 @@ bool TweenHandle::IsActive() const {
 
 // ---- TweenSystem ----
 
-TweenSystem::TweenSystem(Scene& scene) : SceneSystem(scene) {}
+// Tweens under way at once in a busy shop, with room to spare: the lists are
+// made that long at the start, so that a new peak in play asks the heap for nothing.
+constexpr std::size_t kTweenRoom = 256;
+
+TweenSystem::TweenSystem(Scene& scene) : SceneSystem(scene) {
+    active_.reserve(kTweenRoom);
+    pending_.reserve(kTweenRoom);
+    completions_.reserve(kTweenRoom);
+}
 
 TweenSystem::~TweenSystem() = default;
 
