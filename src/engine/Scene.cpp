@@ -118,6 +118,7 @@ void Scene::NotifyEnabled(Component& component) {
     if (active == component.enableNotified_)
         return;
     component.enableNotified_ = active;
+    UpdateLive(component);
     if (active && component.frameHooks_ && !component.started_ && !component.awaitsStart_) {
         component.awaitsStart_ = true;
         pendingStart_.emplace_back(component);
@@ -226,7 +227,7 @@ void Scene::ForEachRunning(HookBit bit, Hook hook) {
     // list may grow meanwhile, so it is read by index.
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (behaviours_[i].unused & bit)
+        if (!behaviours_[i].live || (behaviours_[i].unused & bit))
             continue;
         Component* component = behaviours_[i].component;
         if (component && component->started_ && component->enabled_ &&
@@ -236,13 +237,24 @@ void Scene::ForEachRunning(HookBit bit, Hook hook) {
     }
 }
 
-void Scene::HookUnused(const Component& component, HookBit bit) {
+Scene::Running* Scene::RunningOf(const Component& component) {
     // Only a registered component has a place in the list (a transform, a
     // data-only component or a hook called by hand has none).
     if (component.sceneSlot_ < behaviours_.size() &&
         behaviours_[component.sceneSlot_].component == &component) {
-        behaviours_[component.sceneSlot_].unused |= bit;
+        return &behaviours_[component.sceneSlot_];
     }
+    return nullptr;
+}
+
+void Scene::HookUnused(const Component& component, HookBit bit) {
+    if (Running* running = RunningOf(component))
+        running->unused |= bit;
+}
+
+void Scene::UpdateLive(const Component& component) {
+    if (Running* running = RunningOf(component))
+        running->live = component.started_ && component.enableNotified_;
 }
 
 void Scene::Tick(float dt) {
@@ -287,6 +299,7 @@ void Scene::RunStarts() {
             continue;
         }
         component->started_ = true;
+        UpdateLive(*component);
         GuardedHook(*component, "Start", [&] { component->Start(); });
     }
     pendingStart_.swap(stillPending_);

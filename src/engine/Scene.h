@@ -130,13 +130,20 @@ private:
     /// `component`'s class leaves that hook to the base, which does nothing:
     /// the scene stops calling it.
     void HookUnused(const Component& component, HookBit bit);
+    /// Brings `component`'s Running::live up to date.
+    void UpdateLive(const Component& component);
     void FreeDestroyed();
 
     struct Running {
         Component* component;
         // Hooks the component's class does not have, found at their first call.
         std::uint8_t unused = 0;
+        // Started, and active and enabled when last told: the frame passes
+        // skip the others without reading them (a crowd's hidden parts).
+        bool live = false;
     };
+    /// `component`'s entry in behaviours_, or null when it has none.
+    Running* RunningOf(const Component& component);
     struct DelayedDestroy {
         Ref<GameObject> object;
         double due;
