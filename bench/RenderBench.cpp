@@ -4,14 +4,17 @@
 // are done, the time the renderer's own processor work takes (gathering and
 // placing the shapes' corners), the time until it has handed the frame to
 // OpenGL (which on llvmpipe includes the driver's vertex work, the shadow
-// map and the wait for the shaded frame that the outline pass reads), and
-// its draw calls. Set SHOPFLOOR_BENCH_SHOTS to a folder to look at each
-// count's last frame; LP_NUM_THREADS sets llvmpipe's drawing threads.
+// map and the wait for the shaded frame that the outline pass reads), its
+// draw calls, the corners it placed and the triangles it handed over in all
+// passes, and the processor time all threads spent per frame. Set
+// SHOPFLOOR_BENCH_SHOTS to a folder to look at each count's last frame;
+// LP_NUM_THREADS sets llvmpipe's drawing threads.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "engine/Animator.h"
@@ -27,6 +30,15 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kLooks = 8;
+
+// Processor time of every thread of the process so far: llvmpipe's drawing
+// threads included, so it tells the frame's whole work apart from how many
+// cores a shared machine happens to leave free.
+double ProcessSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // Customers in rows over the front half of the floor, every other one walking.
 void AddCustomers(engine::Scene& scene, int count) {
@@ -66,6 +78,7 @@ void BM_RenderShop(benchmark::State& state) {
         glFinish();
         double submitSeconds = 0;
         double gatherSeconds = 0;
+        const double processStart = ProcessSeconds();
         for (auto _ : state) {
             const auto start = std::chrono::steady_clock::now();
             renderer.Render(scene, size);
@@ -80,11 +93,15 @@ void BM_RenderShop(benchmark::State& state) {
             path.append("/render-").append(std::to_string(state.range(0))).append(".png");
             platform::SaveScreenshot(path, size);
         }
+        const double processSeconds = ProcessSeconds() - processStart;
         const auto frames = static_cast<double>(state.iterations());
+        state.counters["all_threads_ms"] = processSeconds * 1000 / frames;
         state.counters["submit_ms"] = submitSeconds * 1000 / frames;
         state.counters["gather_ms"] = gatherSeconds * 1000 / frames;
         state.counters["draw_calls"] = static_cast<double>(renderer.drawCallCount());
         state.counters["shapes"] = static_cast<double>(renderer.instanceCount());
+        state.counters["vertices"] = static_cast<double>(renderer.vertexCount());
+        state.counters["triangles"] = static_cast<double>(renderer.triangleCount());
     }
     engine::Prefs::Use(nullptr);
 }

@@ -66,10 +66,11 @@ constexpr float kOpaqueAlpha = 0.999f;
 bool CastsShadow(const glm::mat4& model) {
     const float halfHeight =
         0.5f * (std::abs(model[0].y) + std::abs(model[1].y) + std::abs(model[2].y));
-    const float extent =
-        std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                  glm::length(glm::vec3(model[2]))});
-    return model[3].y + halfHeight > kGroundCasterHeight && extent > kSmallestCaster;
+    const float squaredExtent = std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                          glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                          glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))});
+    return model[3].y + halfHeight > kGroundCasterHeight &&
+           squaredExtent > kSmallestCaster * kSmallestCaster;
 }
 
 // Translation times rotation times scale, written out: every part of every
@@ -225,6 +226,8 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
     glClearColor(background.r, background.g, background.b, 1);
     lastInstanceCount_ = 0;
     lastDrawCalls_ = 0;
+    lastVertexCount_ = 0;
+    lastTriangleCount_ = 0;
     // The last pass covers the whole screen; only a frame that draws nothing clears it.
     if (!camera || !ready() || !TargetReady(drawableSize)) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -269,8 +272,11 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(0);
-    for (const auto& batch : batches_)
+    for (const auto& batch : batches_) {
         lastInstanceCount_ += batch->instanceCount();
+        lastVertexCount_ += batch->vertexCount();
+    }
+    lastVertexCount_ += contactShadows_->vertexCount();
 }
 
 bool Renderer::TargetReady(glm::ivec2 drawableSize) {
@@ -305,11 +311,14 @@ void Renderer::CollectSubtree(const engine::GameObject& object, const glm::mat4&
     for (std::size_t i = 0; i < transform.childCount(); ++i)
         __builtin_prefetch(transform.GetChild(i));
     // Exact type checks are much cheaper than casts here, where every part
-    // of every figure passes each frame.
+    // of every figure passes each frame; a shape, by far the most common,
+    // is told at once (types that differ are told apart by their names).
     const engine::Animator* animator = nullptr;
     for (std::size_t i = 0; i < object.componentCount(); ++i) {
         const engine::Component& component = object.component(i);
         const std::type_info& type = typeid(component);
+        if (type == typeid(engine::MeshRenderer))
+            continue;
         if (type == typeid(engine::Animator))
             animator = static_cast<const engine::Animator*>(&component);
         // Interface layers are drawn by the HUD in screen pixels.
@@ -392,8 +401,10 @@ void Renderer::AddPart(Primitive primitive, const glm::mat4& model, const glm::v
 }
 
 void Renderer::DrawGroups(RendererBatch::Group first, RendererBatch::Group last) {
-    for (const auto& batch : batches_)
+    for (const auto& batch : batches_) {
         lastDrawCalls_ += static_cast<std::size_t>(batch->Draw(first, last));
+        lastTriangleCount_ += batch->TriangleCount(first, last);
+    }
 }
 
 void Renderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
@@ -459,6 +470,8 @@ void Renderer::DrawContactShadows(const glm::mat4& viewProjection) {
     contactShadows_->Upload();
     lastDrawCalls_ += static_cast<std::size_t>(
         contactShadows_->Draw(RendererBatch::kTransparent, RendererBatch::kTransparent));
+    lastTriangleCount_ +=
+        contactShadows_->TriangleCount(RendererBatch::kTransparent, RendererBatch::kTransparent);
 }
 
 void Renderer::DrawTransparent() {

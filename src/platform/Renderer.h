@@ -53,6 +53,10 @@ public:
     std::size_t instanceCount() const { return lastInstanceCount_; }
     /// Draw calls issued by the last Render.
     std::size_t drawCallCount() const { return lastDrawCalls_; }
+    /// Corners the last Render placed, and the triangles it handed to
+    /// OpenGL over all its passes (about half of them face away and are culled).
+    std::size_t vertexCount() const { return lastVertexCount_; }
+    std::size_t triangleCount() const { return lastTriangleCount_; }
     /// Seconds the last Render spent on the processor gathering and placing
     /// the shapes, before handing them to OpenGL.
     double gatherSeconds() const { return lastGatherSeconds_; }
@@ -100,6 +104,8 @@ private:
     std::unique_ptr<RendererBatch> contactShadows_;
     std::size_t lastInstanceCount_ = 0;
     std::size_t lastDrawCalls_ = 0;
+    std::size_t lastVertexCount_ = 0;
+    std::size_t lastTriangleCount_ = 0;
     double lastGatherSeconds_ = 0;
 };
 

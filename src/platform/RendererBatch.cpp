@@ -133,6 +133,12 @@ void RendererBatch::Upload() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+std::size_t RendererBatch::TriangleCount(Group first, Group last) const {
+    const std::size_t instances =
+        InstancesBefore(static_cast<Group>(last + 1)) - InstancesBefore(first);
+    return instances * meshIndices_.size() / 3;
+}
+
 int RendererBatch::Draw(Group first, Group last) const {
     const std::size_t start = InstancesBefore(first);
     const std::size_t count = InstancesBefore(static_cast<Group>(last + 1)) - start;

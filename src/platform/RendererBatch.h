@@ -60,6 +60,10 @@ public:
     std::size_t instanceCount() const;
     /// Hands this frame's vertices to OpenGL.
     void Upload();
+    /// Corners placed since the last Clear.
+    std::size_t vertexCount() const { return instanceCount() * corners_.size(); }
+    /// Triangles in the groups `first` to `last`.
+    std::size_t TriangleCount(Group first, Group last) const;
     /// Draws the groups `first` to `last` with the program in use; answers
     /// the draw calls made (0 when they are empty).
     int Draw(Group first, Group last) const;

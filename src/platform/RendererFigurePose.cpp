@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
-#include <glm/gtc/matrix_transform.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "engine/Animator.h"
 #include "engine/FigureParts.h"
@@ -19,20 +19,31 @@ constexpr float kHopHeight = 0.05f;
 // Carried boxes are held out in front, arms nearly level.
 constexpr float kHoldDegrees = -72;
 
-glm::mat4 Turn(float radians) {
-    return glm::rotate(glm::mat4(1), radians, {1, 0, 0});
+// A turn about the joint's x axis, raised by `lift`: written out, as every
+// limb of every figure takes one each frame.
+glm::mat4 Turn(float radians, float lift = 0) {
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    glm::mat4 turn(1);
+    turn[1][1] = c;
+    turn[1][2] = s;
+    turn[2][1] = -s;
+    turn[2][2] = c;
+    turn[3][1] = lift;
+    return turn;
 }
 
 glm::mat4 Lift(float height) {
-    return glm::translate(glm::mat4(1), {0, height, 0});
+    glm::mat4 lift(1);
+    lift[3][1] = height;
+    return lift;
 }
 
 glm::mat4 ArmPose(const FigureMotion& motion, float side) {
+    const float lift = 0.015f * motion.breath;
     if (motion.holding)
-        return Lift(0.015f * motion.breath) *
-               Turn(glm::radians(kHoldDegrees) + 0.08f * side * std::sin(motion.stride));
-    return Lift(0.015f * motion.breath) *
-           Turn(-side * motion.swing * 0.8f * std::sin(motion.stride));
+        return Turn(glm::radians(kHoldDegrees) + 0.08f * side * motion.stride, lift);
+    return Turn(-side * motion.swing * 0.8f * motion.stride, lift);
 }
 
 }  // namespace
@@ -44,7 +55,7 @@ FigureMotion MotionOf(const engine::Animator& animator, std::size_t figureIndex,
     const float pace = std::clamp(animator.speed, 0.3f, 2.5f);
     const float phase = static_cast<float>(figureIndex % 97) * 0.61f;
     if (motion.walking) {
-        motion.stride = glm::two_pi<float>() * kStepsPerSecond * pace * time + phase;
+        motion.stride = std::sin(glm::two_pi<float>() * kStepsPerSecond * pace * time + phase);
         motion.swing = glm::radians(kSwingDegrees) * std::clamp(pace, 0.6f, 1.3f);
     } else {
         motion.breath = std::sin(glm::two_pi<float>() * kBreathsPerSecond * time + phase);
@@ -55,22 +66,23 @@ FigureMotion MotionOf(const engine::Animator& animator, std::size_t figureIndex,
 glm::mat4 FigureRootPose(const FigureMotion& motion) {
     if (!motion.walking)
         return glm::mat4(1);
-    return Lift(kHopHeight * std::abs(std::sin(motion.stride)));
+    return Lift(kHopHeight * std::abs(motion.stride));
 }
 
 glm::mat4 FigurePartPose(const FigureMotion& motion, std::string_view part) {
     namespace figure = engine::figure;
     if (part == figure::kLeftLeg)
-        return Turn(motion.swing * std::sin(motion.stride));
+        return Turn(motion.swing * motion.stride);
     if (part == figure::kRightLeg)
-        return Turn(-motion.swing * std::sin(motion.stride));
+        return Turn(-motion.swing * motion.stride);
     if (part == figure::kLeftArm)
         return ArmPose(motion, 1);
     if (part == figure::kRightArm)
         return ArmPose(motion, -1);
     if (part == figure::kBody)
-        return glm::scale(glm::mat4(1), {1 + 0.012f * motion.breath, 1 + 0.025f * motion.breath,
-                                         1 + 0.012f * motion.breath});
+        return glm::mat4(glm::vec4(1 + 0.012f * motion.breath, 0, 0, 0),
+                         glm::vec4(0, 1 + 0.025f * motion.breath, 0, 0),
+                         glm::vec4(0, 0, 1 + 0.012f * motion.breath, 0), glm::vec4(0, 0, 0, 1));
     if (part == figure::kHead)
         return Lift(0.02f * motion.breath);
     return glm::mat4(1);

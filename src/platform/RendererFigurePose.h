@@ -16,7 +16,8 @@ namespace platform {
 struct FigureMotion {
     bool walking = false;
     bool holding = false;
-    /// Angle of the walk cycle, radians.
+    /// Where the walk cycle stands, -1..1 (the sine of its angle), found
+    /// once for all the figure's parts.
     float stride = 0;
     /// How far legs and arms swing, radians.
     float swing = 0;
