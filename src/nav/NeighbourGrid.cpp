@@ -1,6 +1,7 @@
 #include "nav/NeighbourGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace nav {
@@ -32,20 +33,49 @@ const NeighbourGrid::Bucket* NeighbourGrid::Lookup(std::int32_t x, std::int32_t 
     }
 }
 
+void NeighbourGrid::SortKeys() {
+    // The keys come in index order, so a stable sort by cell alone, a byte at
+    // a time, files them by cell and then by index, as a full sort does, in
+    // time linear in the crowd.
+    scratch_.resize(keys_.size());
+    for (int shift = 32; shift < 64; shift += 8) {
+        std::array<std::size_t, 257> starts{};
+        for (const std::uint64_t key : keys_)
+            ++starts[((key >> shift) & 0xFF) + 1];
+        // A byte all keys share leaves their order as it is.
+        if (std::find(starts.begin(), starts.end(), keys_.size()) != starts.end())
+            continue;
+        for (std::size_t byte = 1; byte < starts.size(); ++byte)
+            starts[byte] += starts[byte - 1];
+        for (const std::uint64_t key : keys_)
+            scratch_[starts[(key >> shift) & 0xFF]++] = key;
+        keys_.swap(scratch_);
+    }
+}
+
 void NeighbourGrid::Build(const std::vector<glm::vec3>& positions, float cellSize) {
     inverseCell_ = 1 / cellSize;
     keys_.resize(positions.size());
     for (std::size_t i = 0; i < positions.size(); ++i)
         keys_[i] = Key(Cell(positions[i].x), Cell(positions[i].z), static_cast<std::uint32_t>(i));
-    std::sort(keys_.begin(), keys_.end());
+    SortKeys();
 
     items_.resize(positions.size());
+    std::size_t cells = 0;
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         const auto index = static_cast<std::uint32_t>(keys_[i]);
         items_[i] = {positions[index], index};
+        if (i == 0 || keys_[i] >> 32 != keys_[i - 1] >> 32)
+            ++cells;
     }
-    // At most half the buckets in use keeps the probes short.
-    buckets_.assign(std::bit_ceil(std::max<std::size_t>(2 * positions.size(), 16)), Bucket{});
+    // At most half the buckets in use keeps the probes short. A crowd packs
+    // many agents to a cell, so the table follows the cells in use; it has
+    // room for one cell per agent, so that no frame asks the heap for more.
+    const auto bucketsFor = [](std::size_t count) {
+        return std::bit_ceil(std::max<std::size_t>(2 * count, 16));
+    };
+    buckets_.reserve(bucketsFor(positions.size()));
+    buckets_.assign(bucketsFor(cells), Bucket{});
     for (std::size_t begin = 0; begin < keys_.size();) {
         const std::uint64_t cell = keys_[begin] >> 32;
         std::size_t end = begin;

@@ -58,6 +58,8 @@ private:
                : cell > 0                            ? 32767
                                                      : -32767;
     }
+    /// Sorts keys_, which hold the items in index order.
+    void SortKeys();
     std::size_t Hash(std::int32_t x, std::int32_t z) const;
     const Bucket* Lookup(std::int32_t x, std::int32_t z) const;
 
@@ -65,6 +67,8 @@ private:
     std::vector<Item> items_;
     // Each item's cell and index packed for sorting.
     std::vector<std::uint64_t> keys_;
+    // The sort's second list, kept for the next frame.
+    std::vector<std::uint64_t> scratch_;
     // Open addressing over the occupied cells; `end` 0 marks a free bucket.
     std::vector<Bucket> buckets_;
 };
