@@ -22,6 +22,9 @@ void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
     }
 }
 
+// How far ahead the frame passes fetch components.
+constexpr std::size_t kLookAhead = 8;
+
 }  // namespace
 
 Scene::Scene(std::uint64_t seed) : random(seed) {}
@@ -227,6 +230,10 @@ void Scene::ForEachRunning(HookBit bit, Hook hook) {
     // list may grow meanwhile, so it is read by index.
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        // A crowd's components lie all over the heap: asking for one a few
+        // places ahead hides most of the wait for each.
+        if (i + kLookAhead < count)
+            __builtin_prefetch(behaviours_[i + kLookAhead].component);
         if (!behaviours_[i].live || (behaviours_[i].unused & bit))
             continue;
         Component* component = behaviours_[i].component;
