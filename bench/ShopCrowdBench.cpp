@@ -10,8 +10,9 @@
 // settles for a few seconds, and the measured frames follow. The stock piles
 // are full from the start; nobody stocks the desks, so customers walk to the
 // desks' waiting places and jostle there. Crowds of 128 or more share their
-// avoidance among the navigation's worker threads (4 lanes by default): the
-// wall time needs that many free cores, the processor times do not.
+// avoidance among the navigation's worker threads (half the cores, at most 8,
+// by default; the counter avoidance_lanes says how many): the wall time needs
+// that many free cores, the processor times do not.
 //
 // The two large crowds take a while to set up: they run only when a filter is
 // given, e.g. --benchmark_filter=. for all four.
@@ -133,6 +134,8 @@ void RunCrowd(benchmark::State& state) {
         }
         const double median = bench::Percentile(frames, 0.5);
         state.counters["customers"] = static_cast<double>(spawner.custumerAIs.size());
+        state.counters["avoidance_lanes"] =
+            scene.System<nav::NavMeshSystem>().settings().avoidanceThreads;
         state.counters["walking"] = walking;
         state.counters["median_ms"] = median;
         state.counters["p99_ms"] = bench::Percentile(frames, 0.99);

@@ -1,4 +1,7 @@
 #pragma once
+#include <algorithm>
+#include <thread>
+
 #include <glm/vec3.hpp>
 
 namespace nav {
@@ -65,8 +68,15 @@ struct NavBuildSettings {
     int avoidanceRings = 2;
     int avoidanceDepth = 3;
     /// Threads a crowd of 128 agents or more is solved on, the frame's own
-    /// included; the result is the same on any number. [Limits: 1 <= value <= 16]
-    int avoidanceThreads = 4;
+    /// included; the result is the same on any number. By default half the
+    /// machine's cores, at most 8. [Limits: 1 <= value <= 16]
+    int avoidanceThreads = DefaultAvoidanceThreads();
+
+    /// Half the machine's cores, 1 to 8; 4 where it does not say how many it has.
+    static int DefaultAvoidanceThreads() {
+        const unsigned cores = std::thread::hardware_concurrency();
+        return cores == 0 ? 4 : static_cast<int>(std::clamp(cores / 2, 1u, 8u));
+    }
 };
 
 }  // namespace nav
