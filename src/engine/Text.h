@@ -21,6 +21,9 @@ public:
     /// Lines break between words to stay within this width (in the object's
     /// units, scaled like the font size); 0 keeps the text on one line.
     float wrapWidth = 0;
+    /// A rounded plate drawn behind the lines, fitted to them, when its
+    /// alpha is above 0: a dark text stays legible over the scene.
+    Color plate{0, 0, 0, 0};
 };
 
 }  // namespace engine

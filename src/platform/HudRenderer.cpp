@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -235,6 +236,8 @@ void HudRenderer::DrawText(ImDrawList& list, const engine::Text& text) {
     // The mesh is in the text's units; whole pixels on screen keep the glyphs crisp.
     const glm::vec2 at = glm::round(glm::vec2(object.transform().position()));
     const float scale = std::abs(object.transform().lossyScale().y);
+    if (text.plate.a > 0)
+        DrawPlate(list, text.plate, at, scale, pixels);
     const int count = static_cast<int>(textMesh_.size());
     list.PushTextureID(fonts_.atlas().TexID);
     list.PrimReserve(count, count);
@@ -245,6 +248,23 @@ void HudRenderer::DrawText(ImDrawList& list, const engine::Text& text) {
                      IM_COL32(c.r, c.g, c.b, c.a));
     }
     list.PopTextureID();
+}
+
+void HudRenderer::DrawPlate(ImDrawList& list, const engine::Color& color, glm::vec2 at, float scale,
+                            float fontPixels) {
+    glm::vec2 low(std::numeric_limits<float>::max());
+    glm::vec2 high(std::numeric_limits<float>::lowest());
+    for (const engine::UIVertex& vertex : textMesh_) {
+        const glm::vec2 screen = at + glm::vec2(vertex.position) * scale;
+        low = glm::min(low, screen);
+        high = glm::max(high, screen);
+    }
+    const glm::vec2 margin = glm::vec2(0.45f, 0.2f) * fontPixels;
+    const ImVec2 a = ToImGui(low - margin);
+    const ImVec2 b = ToImGui(high + margin);
+    const ImVec2 min(std::min(a.x, b.x), std::min(a.y, b.y));
+    const ImVec2 max(std::max(a.x, b.x), std::max(a.y, b.y));
+    list.AddRectFilled(min, max, ToImGuiColor(color), 0.35f * (max.y - min.y) / 2);
 }
 
 void HudRenderer::DrawJoystick(ImDrawList& list, const FloatingJoystick& joystick) {

@@ -55,6 +55,9 @@ private:
     void DrawImage(ImDrawList& list, const engine::Image& image);
     void DrawButtonFace(ImDrawList& list, const engine::GameObject& object, glm::vec2 size);
     void DrawText(ImDrawList& list, const engine::Text& text);
+    /// The text's plate around the mesh just built for it, at `at` scaled by `scale`.
+    void DrawPlate(ImDrawList& list, const engine::Color& color, glm::vec2 at, float scale,
+                   float fontPixels);
     void DrawJoystick(ImDrawList& list, const FloatingJoystick& joystick);
 
     HudFonts fonts_;

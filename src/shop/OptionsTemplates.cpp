@@ -127,7 +127,9 @@ LearnManager& BuildTutorialGuide(engine::Scene& scene, engine::Transform& uiRoot
         // neither the options panel nor the zones and the arrow at the top.
         auto tip = [&](const char* name, const char* text) {
             engine::GameObject& object = Child(guide, name, {0, 0, 0});
-            AddChildLabel(object, text, 30, kTipText).wrapWidth = kTipWidth;
+            engine::Text& label = AddChildLabel(object, text, 30, kTipText);
+            label.wrapWidth = kTipWidth;
+            label.plate = kOptionsFace;
             engine::ScreenAnchor::Keep(object, kTopCentre).offset = {0, -120};
             object.GetComponent<engine::ScreenAnchor>()->InPortrait(kBottomCentre, {0, 230});
             return engine::Ref<engine::GameObject>(object);

@@ -231,3 +231,28 @@ TEST_F(OffscreenRenderTest, SwitchedOffSpritesShowGreyedOut) {
     EXPECT_LT(off.g, on.g);
     std::filesystem::remove(path);
 }
+
+TEST_F(OffscreenRenderTest, APlatedTextStandsOnAPlateFittedToItsWordsAndAPlainOneDoesNot) {
+    engine::GameObject* root = scene.FindWithTag("UIRoot");
+    const auto addTip = [&](float y, engine::Color plate) {
+        engine::GameObject& tip = scene.CreateObject("Tip", &root->transform());
+        tip.transform().SetPosition({kWidth / 2.0f, y, 0});
+        engine::Text& text = tip.AddComponent<engine::Text>();
+        text.text = "Tip";
+        text.color = {0.15f, 0.18f, 0.25f, 1};
+        text.fontSize = 30;
+        text.plate = plate;
+    };
+    addTip(kHeight / 2.0f + 60, {1, 1, 1, 1});
+    addTip(kHeight / 2.0f - 60, {0, 0, 0, 0});
+    const std::string path = PngPath("plate");
+    ASSERT_TRUE(platform::RenderScreenshot(scene, path));
+    const Png png(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(png.loaded());
+    const auto white = [](Pixel p) { return p.r > 240 && p.g > 240 && p.b > 240; };
+    // Just beyond the word's ends, the plate; far beyond them, the scene.
+    EXPECT_GT(png.CountAround(kWidth / 2.0f, kHeight / 2.0f + 60, 40, 10, white), 100);
+    EXPECT_EQ(png.CountAround(kWidth / 2.0f + 150, kHeight / 2.0f + 60, 20, 10, white), 0);
+    EXPECT_EQ(png.CountAround(kWidth / 2.0f, kHeight / 2.0f - 60, 40, 10, white), 0);
+}
