@@ -80,8 +80,10 @@ CameraFocus::Footprint CameraFocus::SeenGround() const {
         const glm::vec3 ray =
             glm::normalize(camera.forward() + camera.right() * (x * tanHalf * aspect) +
                            camera.up() * (y * tanHalf));
-        const float reach =
-            ray.y < -1e-3f ? std::min(-from.y / ray.y, kHorizonReach) : kHorizonReach;
+        // A camera pulled back for an upright picture sees the floor
+        // further off than the horizon's stand-in: a downward ray is
+        // followed all the way to the floor.
+        const float reach = ray.y < -1e-3f ? -from.y / ray.y : kHorizonReach;
         return Ground(from + ray * reach) - Ground(follower.position());
     };
     // The follower keeps its offset from what it trails.

@@ -130,4 +130,21 @@ TEST_F(CameraFocusTest, ANarrowPictureIsPulledBackToShowTheLeastWidth) {
     }
 }
 
+// A phone held upright, its camera pulled back, sees deeper than a small
+// shop, up to the floor far off at the top of the picture: the picture is
+// centred on the shop, showing as much ground beyond its back edge as
+// beyond its front.
+TEST_F(CameraFocusTest, APictureDeeperThanTheShopIsCentredOnIt) {
+    scene.screenSize = {720, 1280};
+    Create({0, 0, 0});
+    focus->boundsMin = {-10, -10};
+    focus->boundsMax = {10, 10};
+    focus->minimumWidth = 22;
+    StepSeconds(3);
+    const float beyondBack = SeenAt(0, 1).z - 10;
+    const float beyondFront = -10 - SeenAt(0, -1).z;
+    EXPECT_GT(beyondBack, 0);
+    EXPECT_NEAR(beyondBack, beyondFront, 0.5f);
+}
+
 }  // namespace
