@@ -476,9 +476,19 @@ void PhysicsWorld::FixedStep(float dt) {
                 w.Resolve(*record);
         }
     }
-    for (const auto& record : w.colliders) {
-        if (record->live)
-            w.Place(*record, false);
+    // A crowd's colliders lie all over the heap: the records and then their
+    // colliders are asked for a few places ahead, which hides most of the
+    // wait for each.
+    constexpr std::size_t kRecordsAhead = 8;
+    constexpr std::size_t kCollidersAhead = 4;
+    const std::size_t count = w.colliders.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kRecordsAhead < count)
+            __builtin_prefetch(w.colliders[i + kRecordsAhead].get());
+        if (i + kCollidersAhead < count)
+            __builtin_prefetch(w.colliders[i + kCollidersAhead]->collider);
+        if (w.colliders[i]->live)
+            w.Place(*w.colliders[i], false);
     }
     if (w.listsDirty)
         w.RebuildBodyLists();
