@@ -49,6 +49,23 @@ glm::vec3 Level(const glm::vec3& v) {
     return {v.x, 0, v.z};
 }
 
+/// Walks `step` from `start` on polygon `from` along the mesh; false when the
+/// mesh gives no way.
+bool WalkOnMesh(const dtNavMeshQuery& query, const dtQueryFilter& filter, dtPolyRef from,
+                const glm::vec3& start, const glm::vec3& step, dtPolyRef& reached,
+                glm::vec3& result) {
+    const glm::vec3 end = start + step;
+    std::array<dtPolyRef, kMaxVisited> visited{};
+    int visitedCount = 0;
+    if (!dtStatusSucceed(query.moveAlongSurface(from, &start.x, &end.x, &filter, &result.x,
+                                                visited.data(), &visitedCount, kMaxVisited)) ||
+        visitedCount == 0) {
+        return false;
+    }
+    reached = visited[static_cast<std::size_t>(visitedCount - 1)];
+    return true;
+}
+
 }  // namespace
 
 struct AvoidanceSolver::Agent {
@@ -76,6 +93,18 @@ struct AvoidanceSolver::Agent {
     bool moved = false;
     bool warnedRadius = false;
     dtLocalBoundary boundary;
+    // The walk along the mesh that Movement will most likely take, found on
+    // the lanes: from `spot` on `polygon` by the solved velocity's step.
+    struct Walk {
+        // The solve it was found in; 0 for none.
+        std::uint64_t solve = 0;
+        dtPolyRef from = 0;
+        glm::vec3 start{0};
+        glm::vec3 step{0};
+        bool found = false;
+        dtPolyRef reached = 0;
+        glm::vec3 result{0};
+    } walk;
     std::array<Agent*, kMaxNeighbours> neighbours{};
     int neighbourCount = 0;
 };
@@ -112,6 +141,7 @@ void AvoidanceSolver::Attach(const dtNavMesh* mesh, const NavBuildSettings& sett
         agent->polygon = 0;
         agent->onMesh = false;
         agent->boundary.reset();
+        agent->walk.solve = 0;
     }
 }
 
@@ -243,6 +273,7 @@ void AvoidanceSolver::Gather() {
 }
 
 void AvoidanceSolver::Solve(float dt) {
+    ++solves_;
     Gather();
     if (active_.empty() || !lanes_[0].avoidance)
         return;
@@ -295,6 +326,23 @@ void AvoidanceSolver::SolveOne(Lane& lane, Agent& agent, std::size_t self, bool 
     if (size > maxChange)
         change *= maxChange / size;
     agent.next = agent.velocity + change;
+    PrepareWalk(lane, agent, dt);
+}
+
+void AvoidanceSolver::PrepareWalk(const Lane& lane, Agent& agent, float dt) const {
+    // Movement walks the mesh on the frame thread, one agent after another;
+    // the step it will most likely take is walked here, on the lanes, and
+    // Movement takes the outcome when its step turns out the same.
+    agent.walk.solve = 0;
+    if (!agent.onMesh || !lane.query)
+        return;
+    Agent::Walk& walk = agent.walk;
+    walk.solve = solves_;
+    walk.from = agent.polygon;
+    walk.start = agent.spot;
+    walk.step = agent.next * dt;
+    walk.found = WalkOnMesh(*lane.query, *filter_, walk.from, walk.start, walk.step, walk.reached,
+                            walk.result);
 }
 
 void AvoidanceSolver::UpdateBoundary(Lane& lane, Agent& agent) const {
@@ -434,15 +482,16 @@ glm::vec3 AvoidanceSolver::Movement(int slot, const glm::vec3& position, const g
         step = toTarget;
 
     if (agent->onMesh) {
-        const glm::vec3 end = agent->spot + step;
-        glm::vec3 result(0);
-        std::array<dtPolyRef, kMaxVisited> visited{};
-        int visitedCount = 0;
-        if (dtStatusSucceed(lanes_[0].query->moveAlongSurface(
-                agent->polygon, &agent->spot.x, &end.x, filter_.get(), &result.x, visited.data(),
-                &visitedCount, kMaxVisited)) &&
-            visitedCount > 0) {
-            agent->polygon = visited[static_cast<std::size_t>(visitedCount - 1)];
+        const Agent::Walk& walk = agent->walk;
+        const bool prepared = walk.solve == solves_ && walk.from == agent->polygon &&
+                              walk.start == agent->spot && walk.step == step;
+        dtPolyRef reached = walk.reached;
+        glm::vec3 result = walk.result;
+        const bool found = prepared ? walk.found
+                                    : WalkOnMesh(*lanes_[0].query, *filter_, agent->polygon,
+                                                 agent->spot, step, reached, result);
+        if (found) {
+            agent->polygon = reached;
             step = Level(result - agent->spot);
             agent->spot = result;
         }

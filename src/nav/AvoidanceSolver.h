@@ -64,6 +64,8 @@ private:
     void Gather();
     void PrepareGrid();
     void SolveOne(Lane& lane, Agent& agent, std::size_t self, bool sample, float dt) const;
+    /// Walks the step of `agent`'s new velocity over `dt` along the mesh, for Movement.
+    void PrepareWalk(const Lane& lane, Agent& agent, float dt) const;
     void FindNeighbours(Agent& agent, std::size_t self) const;
     void UpdateBoundary(Lane& lane, Agent& agent) const;
     glm::vec3 Avoid(Lane& lane, const Agent& agent) const;
@@ -84,6 +86,8 @@ private:
     std::unique_ptr<WorkerPool> workers_;
     // Solves so far; with an agent's slot it says whose velocity is sampled.
     std::uint64_t frames_ = 0;
+    // Solves so far, counted also when no agent takes part.
+    std::uint64_t solves_ = 0;
     std::vector<std::unique_ptr<Agent>> agents_;
     std::vector<int> freeSlots_;
     // Agents taking part in the current solve, by slot.
