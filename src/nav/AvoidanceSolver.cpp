@@ -37,6 +37,10 @@ constexpr float kMaxRadius = 5.0f;
 // Below this many agents the frame thread solves them alone: sharing out a
 // small crowd costs more than it saves.
 constexpr std::size_t kSharedFrom = 128;
+// Reading the components is shared out from this many agents on: each
+// sharing waits for every lane to wake, which a smaller crowd's reading
+// does not repay.
+constexpr std::size_t kGatherSharedFrom = 512;
 // Seconds between two samplings of one agent's velocity in such a crowd: a
 // figure walking at 5 units per second goes a sixth of a unit meanwhile.
 constexpr float kSampleInterval = 1.0f / 30;
@@ -251,7 +255,7 @@ void AvoidanceSolver::Gather() {
         Agent* agent = agents_[i].get();
         taking_[i] = agent && Take(lanes_[static_cast<std::size_t>(lane)], *agent);
     };
-    if (workers_) {
+    if (workers_ && agents_.size() >= kGatherSharedFrom) {
         workers_->Run(agents_.size(), takeOne);
     } else {
         for (std::size_t i = 0; i < agents_.size(); ++i)
