@@ -5,12 +5,15 @@
 // and 1,000 customers on the shop floor, 5,000 on a floor of 3 x 3 such
 // shops. Each crowd's cost is given per frame and per finished errand, with
 // what the crowd did: errands finished (and, for ours, ended short of the
-// target by the stuck rule), mean speed and pairs of customers walking into
-// each other.
+// target by the stuck rule), mean speed, pairs of customers walking into each
+// other and pairs sunk into each other by half.
 //
 // Crowds of 128 or more share our avoidance among the navigation's worker
-// threads; dtCrowd runs on one. "ratio" compares wall time, "cpu_ratio" the
-// processor time of all our threads. The 1,000 and 5,000 cases run only when
+// threads; dtCrowd runs on one. "ratio" and "errand_ratio" compare wall time,
+// "cpu_ratio" and "errand_cpu_ratio" the processor time of all our threads.
+// The cost per errand is the median frame times the frames over the errands
+// finished in them: on a shared machine a few frames held up by others would
+// otherwise swing it from run to run. The 1,000 and 5,000 cases run only when
 // a filter is given (--benchmark_filter=. runs all).
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -107,12 +110,12 @@ glm::vec3 RandomSpot(nav::NavMeshSystem& nav, std::mt19937& random, const Area& 
 
 struct Owner : engine::Component {};
 
-/// Pairs of customers closer than 0.9 x the sum of their radii, on the ground plane.
-int CountOverlaps(const std::vector<glm::vec2>& positions) {
+/// Pairs of customers closer than `share` x the sum of their radii, on the ground plane.
+int CountOverlaps(const std::vector<glm::vec2>& positions, float share) {
     int overlaps = 0;
     for (std::size_t i = 0; i < positions.size(); ++i) {
         for (std::size_t j = i + 1; j < positions.size(); ++j) {
-            if (glm::distance(positions[i], positions[j]) < 0.9f * 2 * kRadius)
+            if (glm::distance(positions[i], positions[j]) < share * 2 * kRadius)
                 ++overlaps;
         }
     }
@@ -362,14 +365,12 @@ void RunCrowds(benchmark::State& state) {
     // walking into each other.
     const int oursErrands = oursDone() - oursBefore;
     const int theirsErrands = crowd.done() - theirsBefore;
-    const auto total = [](const std::vector<double>& frames) {
-        double sum = 0;
-        for (double frame : frames)
-            sum += frame;
-        return sum;
+    const auto perErrand = [frames = static_cast<double>(ours.size())](double median, int errands) {
+        return median * frames / std::max(errands, 1);
     };
-    const double oursPerErrand = total(ours) / std::max(oursErrands, 1);
-    const double theirsPerErrand = total(theirs) / std::max(theirsErrands, 1);
+    const double oursPerErrand = perErrand(oursMedian, oursErrands);
+    const double oursCpuPerErrand = perErrand(bench::Percentile(oursCpu, 0.5), oursErrands);
+    const double theirsPerErrand = perErrand(theirsMedian, theirsErrands);
     double oursSpeed = 0;
     std::vector<glm::vec2> oursPositions;
     for (const Walker* walker : walkers) {
@@ -383,18 +384,22 @@ void RunCrowds(benchmark::State& state) {
     state.counters["ours_us_per_errand"] = oursPerErrand;
     state.counters["dtcrowd_us_per_errand"] = theirsPerErrand;
     state.counters["errand_ratio"] = oursPerErrand / theirsPerErrand;
+    state.counters["errand_cpu_ratio"] = oursCpuPerErrand / theirsPerErrand;
     state.counters["ours_speed"] = oursSpeed / count;
     state.counters["dtcrowd_speed"] = crowd.MeanSpeed();
-    state.counters["ours_overlaps"] = CountOverlaps(oursPositions);
-    state.counters["dtcrowd_overlaps"] = CountOverlaps(crowd.Positions());
+    state.counters["ours_overlaps"] = CountOverlaps(oursPositions, 0.9f);
+    state.counters["dtcrowd_overlaps"] = CountOverlaps(crowd.Positions(), 0.9f);
+    state.counters["ours_deep_overlaps"] = CountOverlaps(oursPositions, 0.5f);
+    state.counters["dtcrowd_deep_overlaps"] = CountOverlaps(crowd.Positions(), 0.5f);
 }
 
 void BM_CustomersOursAgainstDtCrowd(benchmark::State& state) {
     RunCrowds(state);
 }
+// Twice the frames of the large cases: the small crowd finishes fewer errands a frame.
 BENCHMARK(BM_CustomersOursAgainstDtCrowd)
     ->Args({500, 1})
-    ->Iterations(1200)
+    ->Iterations(2400)
     ->Unit(benchmark::kMillisecond);
 
 void BM_LargeCustomersOursAgainstDtCrowd(benchmark::State& state) {

@@ -44,6 +44,21 @@ constexpr std::size_t kGatherSharedFrom = 512;
 // Seconds between two samplings of one agent's velocity in such a crowd: a
 // figure walking at 5 units per second goes a sixth of a unit meanwhile.
 constexpr float kSampleInterval = 1.0f / 30;
+// How much the sampling weighs a foreseen collision: in the open, strongly, so
+// that two figures turn aside early and pass clear of each other; in a crowd,
+// about as much as keeping to the desired velocity. There every heading meets
+// someone within the horizon, and the strong weight makes standing still look
+// better than any walk: the whole crowd froze into a lattice at a fifth of its
+// speed, nobody ever making room. With the light weight a figure walks into a
+// gap that stays open for a few tenths of a second; shoulders brush and the
+// parting push keeps them from sinking into each other.
+constexpr float kOpenCollisionWeight = 2.5f;
+constexpr float kCrowdCollisionWeight = 0.5f;
+// Neighbours nearer than this many times the sum of two radii crowd an agent;
+// with this many or fewer it is in the open, with kCrowded or more in a crowd.
+constexpr float kCrowdReach = 2.0f;
+constexpr int kOpen = 1;
+constexpr int kCrowded = 4;
 
 float Distance2D(const glm::vec3& a, const glm::vec3& b) {
     return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
@@ -435,7 +450,7 @@ glm::vec3 AvoidanceSolver::Avoid(Lane& lane, const Agent& agent) const {
     params.weightDesVel = 2.0f;
     params.weightCurVel = 0.75f;
     params.weightSide = 0.75f;
-    params.weightToi = 2.5f;
+    params.weightToi = CollisionWeight(agent);
     params.horizTime = settings_.avoidanceHorizon;
     params.gridSize = 33;
     params.adaptiveDivs = static_cast<unsigned char>(settings_.avoidanceDivisions);
@@ -447,6 +462,19 @@ glm::vec3 AvoidanceSolver::Avoid(Lane& lane, const Agent& agent) const {
     const glm::vec3 velocity = Level(chosen) + PartingPush(agent);
     const float speed = glm::length(velocity);
     return speed > agent.maxSpeed ? velocity * (agent.maxSpeed / speed) : velocity;
+}
+
+float AvoidanceSolver::CollisionWeight(const Agent& agent) const {
+    int crowding = 0;
+    for (int k = 0; k < agent.neighbourCount; ++k) {
+        const Agent& other = *agent.neighbours[static_cast<std::size_t>(k)];
+        if (Distance2D(agent.position, other.position) <
+            kCrowdReach * (agent.radius + other.radius))
+            ++crowding;
+    }
+    const float crowd =
+        std::clamp(static_cast<float>(crowding - kOpen) / (kCrowded - kOpen), 0.0f, 1.0f);
+    return kOpenCollisionWeight + (kCrowdCollisionWeight - kOpenCollisionWeight) * crowd;
 }
 
 glm::vec3 AvoidanceSolver::PartingPush(const Agent& agent) const {

@@ -69,6 +69,8 @@ private:
     void FindNeighbours(Agent& agent, std::size_t self) const;
     void UpdateBoundary(Lane& lane, Agent& agent) const;
     glm::vec3 Avoid(Lane& lane, const Agent& agent) const;
+    /// How much the sampling weighs a foreseen collision, from how crowded `agent` stands.
+    float CollisionWeight(const Agent& agent) const;
     /// Away from the neighbours `agent` overlaps, faster the deeper it overlaps.
     glm::vec3 PartingPush(const Agent& agent) const;
     Lane MakeLane() const;
