@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "NavFixture.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "nav/AvoidanceAgent.h"
 #include "nav/NavBuildSettings.h"
@@ -177,6 +179,36 @@ TEST_F(AvoidanceAgentTest, ALargeCrowdWalksTheSameSharedAmongThreadsAsOnOne) {
         EXPECT_EQ(alone[i], shared[i]) << "figure " << i;
     // The groups walked into each other: the avoidance had work to do.
     EXPECT_GT(walked, 100);
+}
+
+TEST_F(AvoidanceAgentTest, ADenseCrowdOnErrandsKeepsWalking) {
+    // Half a figure a square unit, each walking from one random spot to the
+    // next at a customer's pace: every heading meets someone soon, and
+    // figures that wait for a clear one stand together for good.
+    engine::Random random(5);
+    const auto spot = [&] {
+        return glm::vec3(random.Float(-9.0f, 9.0f), 0, random.Float(-4.5f, 4.5f));
+    };
+    std::vector<Walker*> walkers;
+    for (int i = 0; i < 90; ++i) {
+        engine::GameObject& figure = Figure(spot(), spot());
+        walkers.push_back(figure.GetComponent<Walker>());
+        walkers.back()->speed = 3.5f;
+    }
+    int errands = 0;
+    for (int frame = 0; frame < 120 * 15; ++frame) {
+        StepFrames(1);
+        for (Walker* walker : walkers) {
+            const glm::vec3 p = walker->transform().position();
+            if (glm::length(glm::vec2(p.x - walker->goal.x, p.z - walker->goal.z)) < 0.4f) {
+                walker->goal = spot();
+                ++errands;
+            }
+        }
+    }
+    // About 7 units an errand at 3.5 units a second: walking freely, each
+    // figure would finish seven; a crowd that freezes, under two.
+    EXPECT_GE(errands, 90 * 5 / 2);
 }
 
 }  // namespace
