@@ -9,12 +9,13 @@
 // other and pairs sunk into each other by half.
 //
 // Crowds of 128 or more share our avoidance among the navigation's worker
-// threads; dtCrowd runs on one. "ratio" and "errand_ratio" compare wall time,
-// "cpu_ratio" and "errand_cpu_ratio" the processor time of all our threads.
-// The cost per errand is the median frame times the frames over the errands
-// finished in them: on a shared machine a few frames held up by others would
-// otherwise swing it from run to run. The 1,000 and 5,000 cases run only when
-// a filter is given (--benchmark_filter=. runs all).
+// threads (avoidance_lanes says how many); dtCrowd runs on one. "ratio" and
+// "errand_ratio" compare wall time, "cpu_ratio" and "errand_cpu_ratio" the
+// processor time of all our threads. The cost per errand is the median frame
+// times the frames over the errands finished in them: on a shared machine a
+// few frames held up by others would otherwise swing it from run to run. The
+// 1,000 and 5,000 cases run only when a filter is given (--benchmark_filter=.
+// runs all).
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <benchmark/benchmark.h>
@@ -357,6 +358,7 @@ void RunCrowds(benchmark::State& state) {
     state.counters["dtcrowd_median_us"] = theirsMedian;
     state.counters["ratio"] = oursMedian / theirsMedian;
     state.counters["cpu_ratio"] = bench::Percentile(oursCpu, 0.5) / theirsMedian;
+    state.counters["avoidance_lanes"] = nav.settings().avoidanceThreads;
     state.counters["ours_p99_us"] = bench::Percentile(ours, 0.99);
     state.counters["dtcrowd_p99_us"] = bench::Percentile(theirs, 0.99);
 
