@@ -323,20 +323,15 @@ void RunCrowds(benchmark::State& state) {
         scene.Tick(kFrame);
         crowd.Frame(kFrame);
     }
-    const auto oursDone = [&] {
-        int done = 0;
+    // One of our walkers' errand counts, summed over the crowd.
+    const auto oursTotal = [&](int Walker::*count) {
+        int total = 0;
         for (const Walker* walker : walkers)
-            done += walker->done;
-        return done;
+            total += walker->*count;
+        return total;
     };
-    const int oursBefore = oursDone();
-    const auto oursGivenUp = [&] {
-        int givenUp = 0;
-        for (const Walker* walker : walkers)
-            givenUp += walker->givenUp;
-        return givenUp;
-    };
-    const int givenUpBefore = oursGivenUp();
+    const int oursBefore = oursTotal(&Walker::done);
+    const int givenUpBefore = oursTotal(&Walker::givenUp);
     const int theirsBefore = crowd.done();
     std::vector<double> ours;
     std::vector<double> oursCpu;
@@ -365,7 +360,7 @@ void RunCrowds(benchmark::State& state) {
     // What each crowd did in the measured frames: errands finished (and the
     // time each cost), mean walking speed at the end, and pairs of customers
     // walking into each other.
-    const int oursErrands = oursDone() - oursBefore;
+    const int oursErrands = oursTotal(&Walker::done) - oursBefore;
     const int theirsErrands = crowd.done() - theirsBefore;
     const auto perErrand = [frames = static_cast<double>(ours.size())](double median, int errands) {
         return median * frames / std::max(errands, 1);
@@ -382,7 +377,7 @@ void RunCrowds(benchmark::State& state) {
     }
     state.counters["ours_errands"] = oursErrands;
     state.counters["dtcrowd_errands"] = theirsErrands;
-    state.counters["ours_given_up"] = oursGivenUp() - givenUpBefore;
+    state.counters["ours_given_up"] = oursTotal(&Walker::givenUp) - givenUpBefore;
     state.counters["ours_us_per_errand"] = oursPerErrand;
     state.counters["dtcrowd_us_per_errand"] = theirsPerErrand;
     state.counters["errand_ratio"] = oursPerErrand / theirsPerErrand;
