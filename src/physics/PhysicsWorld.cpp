@@ -1,6 +1,7 @@
 #include "physics/PhysicsWorld.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -26,6 +27,9 @@ namespace {
 constexpr float kMinExtent = 1e-4f;
 // Rays longer than this are cut to it, so that the far end stays finite.
 constexpr float kMaxRayLength = 1e6f;
+// Up to this many solid colliders, a ray looks at each of them instead of
+// walking the broadphase, which also holds every trigger figure of a crowd.
+constexpr std::size_t kDirectRaySolids = 128;
 
 btVector3 ToBullet(const glm::vec3& v) {
     return {v.x, v.y, v.z};
@@ -117,18 +121,41 @@ struct TriggerQuery : btBroadphaseAabbCallback {
     std::vector<Contact>& contacts;
 };
 
+bool RayMayHit(const ColliderRecord& record, LayerMask mask) {
+    return record.live && !record.trigger &&
+           (LayerBit(record.collider->gameObject().layer) & mask) != 0;
+}
+
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const btVector3& from, const btVector3& to, LayerMask mask)
         : ClosestRayResultCallback(from, to), mask(mask) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ColliderRecord* record = RecordOfProxy(proxy);
-        return record != nullptr && record->live && !record->trigger &&
-               (LayerBit(record->collider->gameObject().layer) & mask) != 0;
+        return record != nullptr && RayMayHit(*record, mask);
     }
 
     LayerMask mask;
 };
+
+/// The same test as the broadphase's ray walk makes of each leaf it meets.
+void RayTestDirectly(const std::vector<ColliderRecord*>& solids, RayCallback& ray) {
+    const btTransform from(btQuaternion::getIdentity(), ray.m_rayFromWorld);
+    const btTransform to(btQuaternion::getIdentity(), ray.m_rayToWorld);
+    for (ColliderRecord* record : solids) {
+        if (!RayMayHit(*record, ray.mask))
+            continue;
+        btCollisionObject& object = *record->object;
+        const btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
+        btScalar entry = ray.m_closestHitFraction;
+        btVector3 normal;
+        if (!btRayAabb(ray.m_rayFromWorld, ray.m_rayToWorld, proxy.m_aabbMin, proxy.m_aabbMax,
+                       entry, normal))
+            continue;
+        btCollisionWorld::rayTestSingle(from, to, &object, object.getCollisionShape(),
+                                        object.getWorldTransform(), ray);
+    }
+}
 
 struct WorldPose {
     glm::vec3 position{0};
@@ -269,6 +296,7 @@ struct PhysicsWorld::Impl {
     void MoveBodies(float dt, const glm::vec3& gravity);
     LayerMask PassiveLayers() const;
     void CollectContacts();
+    const std::vector<ColliderRecord*>& Solids();
 
     // Both in creation order. Declared before the Bullet world so that they
     // outlive it: the world lets go of any object still in it when it goes.
@@ -285,6 +313,10 @@ struct PhysicsWorld::Impl {
     bool bodiesChanged = false;
     // Which colliders move with which body must be worked out again.
     bool listsDirty = false;
+    // The solid colliders switched on, in creation order; kept apart because
+    // rays hit only these.
+    std::vector<ColliderRecord*> solids;
+    bool solidsDirty = false;
 
     TriggerTracker triggers;
     std::vector<Contact> contacts;
@@ -373,6 +405,7 @@ void PhysicsWorld::Impl::Place(ColliderRecord& record, bool force) {
     if (collider.isTrigger != record.trigger) {
         record.trigger = collider.isTrigger;
         listsDirty = true;
+        solidsDirty = true;
     }
     record.layer = LayerOf(collider);
 }
@@ -436,6 +469,18 @@ LayerMask PhysicsWorld::Impl::PassiveLayers() const {
             passive |= LayerBit(layer);
     }
     return passive;
+}
+
+const std::vector<ColliderRecord*>& PhysicsWorld::Impl::Solids() {
+    if (solidsDirty) {
+        solidsDirty = false;
+        solids.clear();
+        for (const auto& record : colliders) {
+            if (record->live && !record->trigger)
+                solids.push_back(record.get());
+        }
+    }
+    return solids;
 }
 
 void PhysicsWorld::Impl::CollectContacts() {
@@ -523,7 +568,10 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
     const btVector3 from = ToBullet(origin);
     const btVector3 to = ToBullet(origin + unit * length);
     RayCallback ray(from, to, layerMask);
-    impl_->world.rayTest(from, to, ray);
+    if (const auto& solids = impl_->Solids(); solids.size() <= kDirectRaySolids)
+        RayTestDirectly(solids, ray);
+    else
+        impl_->world.rayTest(from, to, ray);
     if (!ray.hasHit())
         return std::nullopt;
     const ColliderRecord* record = RecordOf(ray.m_collisionObject);
@@ -556,10 +604,12 @@ void PhysicsWorld::SetColliderLive(PhysicsCollider& collider, bool live) {
         record->layer = LayerOf(collider);
         record->body = w.ResolveBody(*record);
         record->live = true;
+        w.solidsDirty |= !record->trigger;
         w.world.addCollisionObject(record->object.get());
         return;
     }
     record->live = false;
+    w.solidsDirty |= !record->trigger;
     w.world.removeCollisionObject(record->object.get());
     w.triggers.EndContactsOf(record->order);
 }

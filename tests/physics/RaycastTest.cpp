@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,50 @@ TEST_F(RaycastTest, BrokenSizesAndPlacementsAreMadeSafeWithOneLogLineEach) {
     StepPhysics(3);
     EXPECT_NEAR(Cast(kAllLayers)->distance, 4, 1e-3f);
     EXPECT_EQ(log.lines().size(), 2u);
+}
+
+// A shop of a few solids is searched collider by collider; a world of many
+// through the broadphase. Both must find the same hits.
+TEST_F(RaycastTest, ManySolidsAreSearchedAlikeThroughTheBroadphase) {
+    Box("Floor", {0, -0.5f, 0}, {40, 1, 40}).layer = 1;
+    for (int i = 0; i < 6; ++i) {
+        const float x = -10.0f + 4.0f * static_cast<float>(i);
+        Box("Crate" + std::to_string(i), {x, 0.5f * static_cast<float>(i % 3), 3}, {3, 1, 1})
+            .layer = 3 + i % 2;
+    }
+    Box("Gate", {0, 0.5f, 1}, {20, 1, 0.2f}, true);
+    Box("Off", {-2, 0.5f, 1.5f}, {1, 1, 1}).GetComponent<physics::BoxCollider>()->SetEnabled(false);
+
+    const auto castAll = [&] {
+        std::vector<std::string> hits;
+        for (int i = 0; i < 24; ++i) {
+            const glm::vec3 origin{-12.0f + static_cast<float>(i), 0.3f, -2};
+            for (const glm::vec3& direction :
+                 {glm::vec3(0, 0, 1), glm::vec3(0.3f, -0.2f, 1), glm::vec3(0, -1, 0)}) {
+                for (physics::LayerMask mask : {kAllLayers, LayerBit(1), LayerBit(3)}) {
+                    const auto hit = world().Raycast(origin, direction, 30, mask);
+                    std::string seenHit = NameOf(hit);
+                    if (hit)
+                        seenHit.append(" ").append(std::to_string(hit->distance));
+                    hits.push_back(seenHit);
+                }
+            }
+        }
+        return hits;
+    };
+    const std::vector<std::string> fewSolids = castAll();
+    for (int i = 0; i < 200; ++i)
+        Box("Far" + std::to_string(i), {1000.0f + 2.0f * static_cast<float>(i), 0, 0}, {1, 1, 1});
+    EXPECT_EQ(castAll(), fewSolids);
+
+    const auto hitsOn = [&](const std::string& name) {
+        return std::count_if(fewSolids.begin(), fewSolids.end(),
+                             [&](const std::string& hit) { return hit.starts_with(name); });
+    };
+    EXPECT_GT(hitsOn("Floor"), 10);
+    EXPECT_GT(hitsOn("Crate"), 10);
+    EXPECT_GT(hitsOn("none"), 0);
+    EXPECT_EQ(hitsOn("Gate") + hitsOn("Off"), 0);
 }
 
 TEST_F(RaycastTest, InvalidRayHitsNothingWithOneLogLine) {
