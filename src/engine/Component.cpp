@@ -19,10 +19,6 @@ void Component::LateUpdate() {
     scene().HookUnused(*this, Scene::kLateUpdateHook);
 }
 
-Transform& Component::transform() const {
-    return owner_->transform();
-}
-
 Scene& Component::scene() const {
     return owner_->scene();
 }
@@ -31,11 +27,12 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled)
         return;
     enabled_ = enabled;
+    RefreshActiveAndEnabled();
     scene().NotifyEnabled(*this);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && owner_->activeInHierarchy();
+void Component::RefreshActiveAndEnabled() {
+    activeAndEnabled_ = enabled_ && !destroyed_ && owner_->activeInHierarchy();
 }
 
 void Component::Invoke(std::string name, float seconds, std::function<void()> call) {

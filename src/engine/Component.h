@@ -21,7 +21,7 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *owner_; }
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }
     Scene& scene() const;
 
     bool enabled() const { return enabled_; }
@@ -29,7 +29,7 @@ public:
     /// its routines and scheduled calls go on.
     void SetEnabled(bool enabled);
     /// Enabled, on an object active in the hierarchy, and not destroyed.
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return activeAndEnabled_; }
 
     /// Once, when the component is created (after its template's fields are set).
     virtual void Awake() {}
@@ -83,9 +83,17 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    /// Brings activeAndEnabled_ up to date after its enabled, destroyed or
+    /// active-in-hierarchy state changed.
+    void RefreshActiveAndEnabled();
+
     bool frameHooks_ = true;
 
     GameObject* owner_ = nullptr;
+    // Its object's transform and isActiveAndEnabled, kept here: a crowd's
+    // frame asks for them many times over, and its objects lie all over the heap.
+    Transform* transform_ = nullptr;
+    bool activeAndEnabled_ = false;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

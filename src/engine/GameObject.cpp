@@ -9,6 +9,8 @@ GameObject::GameObject(Scene& scene, std::string objectName)
     // The transform is the first component and needs no hooks.
     auto transform = std::make_unique<Transform>();
     transform->owner_ = this;
+    transform->transform_ = transform.get();
+    transform->RefreshActiveAndEnabled();
     transform->awoken_ = true;
     transform->started_ = true;
     transform_ = transform.get();
@@ -19,6 +21,8 @@ GameObject::~GameObject() = default;
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
+    component->transform_ = transform_;
+    component->RefreshActiveAndEnabled();
     Component& attached = *component;
     components_.push_back(std::move(component));
     scene_->Register(attached);
@@ -37,6 +41,9 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     if (active == activeInHierarchy_)
         return;
     activeInHierarchy_ = active;
+    // Every component reads the new state before the first hook runs.
+    for (const auto& component : components_)
+        component->RefreshActiveAndEnabled();
     // Routines end with deactivation and are not restarted by activation.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component& component = *components_[i];

@@ -90,6 +90,7 @@ void Scene::Register(Component& component) {
         Log::Warning("SCENE: {}: component added to a destroyed object",
                      component.gameObject().name);
         component.destroyed_ = true;
+        component.RefreshActiveAndEnabled();
         component.ReleaseHandle();
         return;
     }
@@ -153,6 +154,7 @@ void Scene::RetireSubtree(GameObject& root) {
             if (component->destroyed_)
                 continue;
             component->destroyed_ = true;
+            component->RefreshActiveAndEnabled();
             component->ReleaseHandle();
             if (component->sceneSlot_ < behaviours_.size() &&
                 behaviours_[component->sceneSlot_].component == component.get()) {
@@ -231,14 +233,17 @@ void Scene::ForEachRunning(HookBit bit, Hook hook) {
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
         // A crowd's components lie all over the heap: asking for one a few
-        // places ahead hides most of the wait for each.
-        if (i + kLookAhead < count)
-            __builtin_prefetch(behaviours_[i + kLookAhead].component);
+        // places ahead hides most of the wait for each. Only the ones this
+        // pass calls are asked for; the others would crowd them out.
+        if (i + kLookAhead < count) {
+            const Running& ahead = behaviours_[i + kLookAhead];
+            if (ahead.live && !(ahead.unused & bit))
+                __builtin_prefetch(ahead.component);
+        }
         if (!behaviours_[i].live || (behaviours_[i].unused & bit))
             continue;
         Component* component = behaviours_[i].component;
-        if (component && component->started_ && component->enabled_ &&
-            component->owner_->activeInHierarchy()) {
+        if (component && component->started_ && component->isActiveAndEnabled()) {
             hook(*component);
         }
     }

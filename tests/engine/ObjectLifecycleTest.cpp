@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -419,6 +420,97 @@ TEST_F(ObjectLifecycle, ComponentOnAnInactiveObjectStartsOnlyOnceActivated) {
     EXPECT_EQ(Take(), (Lines{"S.OnEnable"}));
     StepFrames(1);
     EXPECT_EQ(Take(), (Lines{"S.Start", "S.Update", "S.LateUpdate"}));
+}
+
+/// Notes, whenever it is switched on or off, whether its sibling reads as active.
+class SiblingWatch : public Component {
+public:
+    Ref<Component> sibling;
+    std::vector<bool> siblingActive;
+    void OnEnable() override { Note(); }
+    void OnDisable() override { Note(); }
+
+private:
+    void Note() {
+        if (Component* other = sibling.get())
+            siblingActive.push_back(other->isActiveAndEnabled());
+    }
+};
+
+TEST_F(ObjectLifecycle, ActiveAndEnabledFollowsEveryChangeAtOnce) {
+    struct Case {
+        const char* change;
+        std::function<void(Scene&, GameObject& parent, Component& component)> apply;
+        bool active;
+    };
+    const Case cases[] = {
+        {"nothing", [](Scene&, GameObject&, Component&) {}, true},
+        {"switched off", [](Scene&, GameObject&, Component& c) { c.SetEnabled(false); }, false},
+        {"switched off and on",
+         [](Scene&, GameObject&, Component& c) {
+             c.SetEnabled(false);
+             c.SetEnabled(true);
+         },
+         true},
+        {"its object deactivated",
+         [](Scene&, GameObject&, Component& c) { c.gameObject().SetActive(false); }, false},
+        {"its parent deactivated", [](Scene&, GameObject& p, Component&) { p.SetActive(false); },
+         false},
+        {"its parent deactivated and activated",
+         [](Scene&, GameObject& p, Component&) {
+             p.SetActive(false);
+             p.SetActive(true);
+         },
+         true},
+        {"switched off, then its parent deactivated and activated",
+         [](Scene&, GameObject& p, Component& c) {
+             c.SetEnabled(false);
+             p.SetActive(false);
+             p.SetActive(true);
+         },
+         false},
+        {"moved under an inactive object",
+         [](Scene& s, GameObject&, Component& c) {
+             GameObject& shelf = s.CreateObject("Inactive");
+             shelf.SetActive(false);
+             c.transform().SetParent(&shelf.transform());
+         },
+         false},
+        {"moved from under its inactive parent to the top",
+         [](Scene&, GameObject& p, Component& c) {
+             p.SetActive(false);
+             c.transform().SetParent(nullptr);
+         },
+         true},
+        {"its object destroyed",
+         [](Scene& s, GameObject&, Component& c) { s.Destroy(c.gameObject()); }, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.change);
+        Scene fresh(1);
+        GameObject& parent = fresh.CreateObject("Parent");
+        Component& component =
+            fresh.CreateObject("Child", &parent.transform()).AddComponent<HookCounter>();
+        fresh.Tick(kDt);
+        test.apply(fresh, parent, component);
+        EXPECT_EQ(component.isActiveAndEnabled(), test.active);
+        EXPECT_EQ(component.transform().gameObject().name, "Child");
+    }
+
+    GameObject& sleeping = scene.CreateObject("Sleeping");
+    sleeping.SetActive(false);
+    EXPECT_FALSE(sleeping.AddComponent<HookCounter>().isActiveAndEnabled());
+}
+
+TEST_F(ObjectLifecycle, HooksOfADeactivatedObjectSeeItsOtherComponentsInactiveAlready) {
+    GameObject& object = scene.CreateObject("Pair");
+    auto& watch = object.AddComponent<SiblingWatch>();
+    watch.sibling = &object.AddComponent<HookCounter>();
+    StepFrames(1);
+
+    object.SetActive(false);
+    object.SetActive(true);
+    EXPECT_EQ(watch.siblingActive, (std::vector<bool>{false, true}));
 }
 
 /// Counts its routine's steps and its scheduled calls.
