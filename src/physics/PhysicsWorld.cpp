@@ -292,6 +292,12 @@ struct PhysicsWorld::Impl {
     BodyRecord* ResolveBody(const ColliderRecord& record);
     void Resolve(ColliderRecord& record);
     void Place(ColliderRecord& record, bool force);
+    /// Puts kinematic bodies where they were asked to go, and lists the
+    /// dynamic bodies that move in this step.
+    void PutKinematicBodies();
+    /// Places every live collider, and lists the triggers and the layers
+    /// that hold solid colliders for this step's contacts.
+    void PlaceColliders();
     void RebuildBodyLists();
     void MoveBodies(float dt, const glm::vec3& gravity);
     LayerMask PassiveLayers() const;
@@ -317,6 +323,16 @@ struct PhysicsWorld::Impl {
     // rays hit only these.
     std::vector<ColliderRecord*> solids;
     bool solidsDirty = false;
+
+    // What one step finds out on its way and uses later in it; kept so
+    // that a step allocates nothing.
+    std::vector<BodyRecord*> moving;
+    struct LiveTrigger {
+        int layer;
+        ColliderRecord* record;
+    };
+    std::vector<LiveTrigger> liveTriggers;
+    LayerMask solidLayers = 0;
 
     TriggerTracker triggers;
     std::vector<Contact> contacts;
@@ -420,11 +436,67 @@ void PhysicsWorld::Impl::RebuildBodyLists() {
     listsDirty = false;
 }
 
-void PhysicsWorld::Impl::MoveBodies(float dt, const glm::vec3& gravity) {
-    for (const auto& record : bodies) {
-        Rigidbody& body = *record->body;
-        if (body.isKinematic || !body.isActiveAndEnabled())
+void PhysicsWorld::Impl::PutKinematicBodies() {
+    moving.clear();
+    // A crowd's bodies lie all over the heap: each is asked for a few places ahead.
+    constexpr std::size_t kRecordsAhead = 8;
+    constexpr std::size_t kBodiesAhead = 4;
+    const std::size_t count = bodies.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kRecordsAhead < count)
+            __builtin_prefetch(bodies[i + kRecordsAhead].get());
+        if (i + kBodiesAhead < count)
+            __builtin_prefetch(bodies[i + kBodiesAhead]->body);
+        Rigidbody& body = *bodies[i]->body;
+        if (!body.isActiveAndEnabled())
             continue;
+        if (!body.isKinematic) {
+            moving.push_back(bodies[i].get());
+        } else if (body.pendingMove_) {
+            body.transform().SetPosition(*body.pendingMove_);
+            body.pendingMove_.reset();
+        }
+    }
+}
+
+void PhysicsWorld::Impl::PlaceColliders() {
+    liveTriggers.clear();
+    solidLayers = 0;
+    // A crowd's colliders lie all over the heap: each record is asked for a
+    // few places ahead, then what it points at, then what that points at,
+    // which hides most of the wait for each.
+    constexpr std::size_t kRecordsAhead = 8;
+    constexpr std::size_t kCollidersAhead = 4;
+    constexpr std::size_t kTransformsAhead = 2;
+    const std::size_t count = colliders.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kRecordsAhead < count)
+            __builtin_prefetch(colliders[i + kRecordsAhead].get());
+        if (i + kCollidersAhead < count) {
+            const ColliderRecord& ahead = *colliders[i + kCollidersAhead];
+            __builtin_prefetch(ahead.collider);
+            __builtin_prefetch(ahead.object.get());
+        }
+        if (i + kTransformsAhead < count) {
+            const ColliderRecord& ahead = *colliders[i + kTransformsAhead];
+            __builtin_prefetch(&ahead.collider->transform());
+            __builtin_prefetch(ahead.object->getBroadphaseHandle());
+        }
+        ColliderRecord& record = *colliders[i];
+        if (!record.live)
+            continue;
+        Place(record, false);
+        if (record.trigger) {
+            liveTriggers.push_back({record.layer, &record});
+        } else {
+            solidLayers |= LayerBit(record.layer);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::MoveBodies(float dt, const glm::vec3& gravity) {
+    for (BodyRecord* record : moving) {
+        Rigidbody& body = *record->body;
         if (!Finite(body.velocity)) {
             engine::Log::Warning("PHYSICS: body '{}' had an invalid velocity; stopped it",
                                  body.gameObject().name);
@@ -452,14 +524,9 @@ LayerMask PhysicsWorld::Impl::PassiveLayers() const {
     // triggers all ask, and they find its contacts for it. A crowd of trigger
     // figures that meet a few volumes costs a query per volume instead of
     // one per figure.
-    LayerMask solid = 0;
-    for (const auto& record : colliders) {
-        if (record->live && !record->trigger)
-            solid |= LayerBit(record->layer);
-    }
     LayerMask candidates = 0;
     for (int layer = 0; layer < 32; ++layer) {
-        if ((layerContacts[static_cast<std::size_t>(layer)] & solid) == 0)
+        if ((layerContacts[static_cast<std::size_t>(layer)] & solidLayers) == 0)
             candidates |= LayerBit(layer);
     }
     LayerMask passive = 0;
@@ -488,11 +555,12 @@ void PhysicsWorld::Impl::CollectContacts() {
     // (but the passive ones) what its box touches finds them all.
     contacts.clear();
     const LayerMask passive = PassiveLayers();
-    for (const auto& record : colliders) {
-        if (!record->live || !record->trigger || Passive(*record, passive))
+    for (const LiveTrigger& trigger : liveTriggers) {
+        if ((LayerBit(trigger.layer) & passive) != 0)
             continue;
-        const btBroadphaseProxy& proxy = *record->object->getBroadphaseHandle();
-        TriggerQuery query(*record, layerContacts, passive, contacts);
+        const ColliderRecord& record = *trigger.record;
+        const btBroadphaseProxy& proxy = *record.object->getBroadphaseHandle();
+        TriggerQuery query(record, layerContacts, passive, contacts);
         broadphase.aabbTest(proxy.m_aabbMin, proxy.m_aabbMax, query);
     }
     std::sort(contacts.begin(), contacts.end(), [](const Contact& x, const Contact& y) {
@@ -507,13 +575,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::FixedStep(float dt) {
     Impl& w = *impl_;
-    for (const auto& record : w.bodies) {
-        Rigidbody& body = *record->body;
-        if (!body.isKinematic || !body.pendingMove_ || !body.isActiveAndEnabled())
-            continue;
-        body.transform().SetPosition(*body.pendingMove_);
-        body.pendingMove_.reset();
-    }
+    w.PutKinematicBodies();
     if (w.bodiesChanged) {
         w.bodiesChanged = false;
         for (const auto& record : w.colliders) {
@@ -521,20 +583,7 @@ void PhysicsWorld::FixedStep(float dt) {
                 w.Resolve(*record);
         }
     }
-    // A crowd's colliders lie all over the heap: the records and then their
-    // colliders are asked for a few places ahead, which hides most of the
-    // wait for each.
-    constexpr std::size_t kRecordsAhead = 8;
-    constexpr std::size_t kCollidersAhead = 4;
-    const std::size_t count = w.colliders.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kRecordsAhead < count)
-            __builtin_prefetch(w.colliders[i + kRecordsAhead].get());
-        if (i + kCollidersAhead < count)
-            __builtin_prefetch(w.colliders[i + kCollidersAhead]->collider);
-        if (w.colliders[i]->live)
-            w.Place(*w.colliders[i], false);
-    }
+    w.PlaceColliders();
     if (w.listsDirty)
         w.RebuildBodyLists();
     w.MoveBodies(dt, gravity);
