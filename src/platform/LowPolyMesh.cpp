@@ -18,11 +18,15 @@ glm::vec3 Around(int step, int steps, float y, float radius) {
 }  // namespace
 
 void LowPolyMesh::AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+    AddTriangle(a, b, c, a + b + c);
+}
+
+void LowPolyMesh::AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 outward) {
     const glm::vec3 normal = glm::cross(b - a, c - a);
     // Triangles squeezed to nothing at a pole add no surface.
     if (glm::length(normal) < 1e-7f)
         return;
-    if (glm::dot(normal, a + b + c) < 0)
+    if (glm::dot(normal, outward) < 0)
         std::swap(b, c);
     indices_.push_back(Corner(a));
     indices_.push_back(Corner(b));
@@ -96,6 +100,18 @@ LowPolyMesh LowPolyMesh::Cylinder(int segments) {
         mesh.AddQuad(a, b, c, d);
         mesh.AddTriangle(top, d, c);
         mesh.AddTriangle(bottom, a, b);
+    }
+    return mesh;
+}
+
+LowPolyMesh LowPolyMesh::Disc(int segments) {
+    segments = std::max(segments, 3);
+    LowPolyMesh mesh;
+    // A fan from one rim corner: two triangles fewer than one from the middle.
+    const glm::vec3 first = Around(0, segments, 0, 0.5f);
+    for (int segment = 1; segment + 1 < segments; ++segment) {
+        mesh.AddTriangle(first, Around(segment, segments, 0, 0.5f),
+                         Around(segment + 1, segments, 0, 0.5f), {0, 1, 0});
     }
     return mesh;
 }

@@ -20,15 +20,20 @@ public:
     static LowPolyMesh Sphere(int segments, int rings);
     /// An upright cylinder of diameter 1 and height 1; `segments` around (at least 3).
     static LowPolyMesh Cylinder(int segments);
+    /// A flat disc of diameter 1 lying in the plane y = 0 and facing up, its
+    /// rim `segments` corners (at least 3) and nothing in the middle.
+    static LowPolyMesh Disc(int segments);
 
     const std::vector<glm::vec3>& positions() const { return positions_; }
     /// Three per triangle, into `positions()`.
     const std::vector<std::uint16_t>& indices() const { return indices_; }
 
 private:
-    // Every shape here is convex around the origin, so a triangle's outward
-    // side is the one facing away from the centre; the winding follows from it.
+    // Every solid here is convex around the origin, so a triangle's outward
+    // side is the one facing away from the centre; the winding follows from
+    // it. A flat shape says which way it faces.
     void AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c);
+    void AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 outward);
     void AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d);
     std::uint16_t Corner(glm::vec3 position);
 

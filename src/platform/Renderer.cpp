@@ -173,7 +173,7 @@ Renderer::Renderer()
       batches_{std::make_unique<RendererBatch>(LowPolyMesh::Box()),
                std::make_unique<RendererBatch>(LowPolyMesh::Sphere(kRoundSegments, kSphereRings)),
                std::make_unique<RendererBatch>(LowPolyMesh::Cylinder(kRoundSegments))},
-      contactShadows_(std::make_unique<RendererBatch>(LowPolyMesh::Cylinder(kDiscSegments))) {
+      contactShadows_(std::make_unique<RendererBatch>(LowPolyMesh::Disc(kDiscSegments))) {
     glGenVertexArrays(1, &screenVertexArray_);
     ready_ = programs_.valid() && CreateShadowMap();
 }
@@ -354,7 +354,7 @@ void Renderer::AddContactShadow(const glm::mat4& world) {
     const glm::vec3 feet(world[3]);
     const float size = kContactShadowSize * glm::length(glm::vec3(world[0]));
     const glm::mat4 disc = glm::scale(
-        glm::translate(glm::mat4(1), {feet.x, kContactShadowLift, feet.z}), {size, 0.001f, size});
+        glm::translate(glm::mat4(1), {feet.x, kContactShadowLift, feet.z}), {size, 1, size});
     contactShadows_->Add(RendererBatch::kTransparent, disc, {0, 0, 0, kContactShadowStrength});
 }
 
