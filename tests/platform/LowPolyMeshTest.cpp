@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
@@ -54,6 +55,32 @@ TEST(LowPolyMeshTest, ShapesAreClosedOutwardUnitSolids) {
         EXPECT_GE(volume, c.minimumVolume);
         EXPECT_LE(volume, c.maximumVolume);
     }
+}
+
+// The disc under a figure: flat on y = 0, every triangle facing up (so it
+// survives back-face culling seen from above), its rim on the unit circle and
+// no overlaps (the triangles' areas add up to the polygon's, not more).
+TEST(LowPolyMeshTest, DiscIsAFlatUpwardPolygonOfItsRimCorners) {
+    const platform::LowPolyMesh disc = platform::LowPolyMesh::Disc(8);
+    const auto& positions = disc.positions();
+    const auto& indices = disc.indices();
+    EXPECT_EQ(positions.size(), 8u);
+    ASSERT_EQ(indices.size(), 3u * 6u);
+    for (const glm::vec3& corner : positions) {
+        EXPECT_NEAR(corner.y, 0, 1e-6f);
+        EXPECT_NEAR(glm::length(corner), 0.5f, 1e-5f);
+    }
+    float area = 0;
+    for (std::size_t i = 0; i < indices.size(); i += 3) {
+        const glm::vec3 a = positions[indices[i]];
+        const glm::vec3 b = positions[indices[i + 1]];
+        const glm::vec3 c = positions[indices[i + 2]];
+        const glm::vec3 normal = glm::cross(b - a, c - a);
+        EXPECT_GT(normal.y, 0) << "triangle " << i / 3 << " faces down";
+        area += normal.y / 2;
+    }
+    // An octagon in a circle of radius 0.5: 8 triangles of 0.5 * 0.25 * sin(45 degrees).
+    EXPECT_NEAR(area, 2 * std::sqrt(2.0f) * 0.25f, 1e-4f);
 }
 
 }  // namespace
