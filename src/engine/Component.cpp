@@ -19,6 +19,10 @@ void Component::LateUpdate() {
     scene().HookUnused(*this, Scene::kLateUpdateHook);
 }
 
+void Component::PrefetchUpdate() const {
+    scene().HookUnused(*this, Scene::kPrefetchUpdateHook);
+}
+
 Scene& Component::scene() const {
     return owner_->scene();
 }

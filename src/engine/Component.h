@@ -40,6 +40,10 @@ public:
     virtual void Update();
     virtual void FixedUpdate();
     virtual void LateUpdate();
+    /// Asks for the memory the next Update reads to be fetched into the
+    /// cache: the Update pass calls it a few components ahead, so that a
+    /// crowd's scattered data arrives while others run. It changes nothing.
+    virtual void PrefetchUpdate() const;
     /// When the component becomes active and enabled, and when it stops being so.
     virtual void OnEnable() {}
     virtual void OnDisable() {}

@@ -52,6 +52,11 @@ inline Object* Resolve(std::uint32_t index, std::uint32_t generation) {
     const Slot& slot = detail::slots[index];
     return slot.generation == generation ? slot.object : nullptr;
 }
+/// Asks for the slot of `index` to be fetched into the cache; resolves nothing.
+inline void Prefetch(std::uint32_t index) {
+    if (index < detail::slotCount)
+        __builtin_prefetch(detail::slots + index);
+}
 /// Number of slots in use, for tests and benchmarks.
 std::size_t LiveCount();
 }  // namespace handles

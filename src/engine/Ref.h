@@ -35,6 +35,8 @@ public:
     T* operator->() const { return Present(); }
     T& operator*() const { return *Present(); }
     explicit operator bool() const { return get() != nullptr; }
+    /// Asks for what `get` reads to be fetched into the cache, ahead of use.
+    void Prefetch() const { handles::Prefetch(index_); }
 
     /// A handle of a derived type, null when the target is not one.
     template <class U>

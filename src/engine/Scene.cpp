@@ -4,6 +4,7 @@
 
 #include "engine/Guarded.h"
 #include "engine/Log.h"
+#include "engine/Prefetch.h"
 
 namespace engine {
 namespace {
@@ -22,10 +23,24 @@ void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
     }
 }
 
-// How far ahead the frame passes fetch components.
-constexpr std::size_t kLookAhead = 8;
+// How far ahead the frame passes fetch components, and how far ahead the
+// Update pass asks components for what their Update will read.
+constexpr std::size_t kLookAhead = 16;
+constexpr std::size_t kPrefetchAhead = 8;
 
 }  // namespace
+
+bool Scene::AsksAhead(const Running& running) {
+    return running.live && running.component &&
+           !(running.unused & (kUpdateHook | kPrefetchUpdateHook));
+}
+
+void Scene::FetchAhead(const Running& running, HookBit bit) {
+    if (!running.live || (running.unused & bit))
+        return;
+    // What a component that asks ahead reads to do so lies past its first line.
+    Prefetch(running.component, bit == kUpdateHook && AsksAhead(running) ? 4 : 1);
+}
 
 Scene::Scene(std::uint64_t seed) : random(seed) {}
 
@@ -235,11 +250,11 @@ void Scene::ForEachRunning(HookBit bit, Hook hook) {
         // A crowd's components lie all over the heap: asking for one a few
         // places ahead hides most of the wait for each. Only the ones this
         // pass calls are asked for; the others would crowd them out.
-        if (i + kLookAhead < count) {
-            const Running& ahead = behaviours_[i + kLookAhead];
-            if (ahead.live && !(ahead.unused & bit))
-                __builtin_prefetch(ahead.component);
-        }
+        if (i + kLookAhead < count)
+            FetchAhead(behaviours_[i + kLookAhead], bit);
+        if (bit == kUpdateHook && i + kPrefetchAhead < count &&
+            AsksAhead(behaviours_[i + kPrefetchAhead]))
+            behaviours_[i + kPrefetchAhead].component->PrefetchUpdate();
         if (!behaviours_[i].live || (behaviours_[i].unused & bit))
             continue;
         Component* component = behaviours_[i].component;

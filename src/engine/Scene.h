@@ -123,7 +123,12 @@ private:
     void RunFixedSteps();
     void RunDelayedDestroys();
     /// Frame hooks, as bits of Running::unused.
-    enum HookBit : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
+    enum HookBit : std::uint8_t {
+        kFixedUpdateHook = 1,
+        kUpdateHook = 2,
+        kLateUpdateHook = 4,
+        kPrefetchUpdateHook = 8
+    };
     /// Runs `hook` on every started, active component whose class has that hook.
     template <class Hook>
     void ForEachRunning(HookBit bit, Hook hook);
@@ -142,6 +147,10 @@ private:
         // skip the others without reading them (a crowd's hidden parts).
         bool live = false;
     };
+    /// The Update pass asks this one for its memory ahead of its Update.
+    static bool AsksAhead(const Running& running);
+    /// Fetches what the pass reads of the component a few places on.
+    static void FetchAhead(const Running& running, HookBit bit);
     /// `component`'s entry in behaviours_, or null when it has none.
     Running* RunningOf(const Component& component);
     struct DelayedDestroy {

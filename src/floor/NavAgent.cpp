@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/MathUtil.h"
+#include "engine/Prefetch.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "engine/Tween.h"
@@ -108,12 +109,24 @@ void NavAgent::SkipPassedPoints(const glm::vec3& start) {
     }
 }
 
+void NavAgent::PrefetchUpdate() const {
+    controller_.Prefetch();
+    for (const void* at : updateMemory_)
+        engine::Prefetch(at, 2);
+    const std::size_t next = static_cast<std::size_t>(std::max(wp, 1));
+    if (next < path_.size()) {
+        engine::Prefetch(&path_[next - 1]);
+        engine::Prefetch(&path_[next]);
+    }
+}
+
 void NavAgent::Update() {
     nav::AvoidanceAgent* controller = controller_.get();
     if (!controller)
         return;
     engine::Scene& world = scene();
     engine::Transform& self = transform();
+    updateMemory_ = {&gameObject(), &self, controller, controller->movementMemory()};
     const float dt = world.time.deltaTime;
     if (targetSet_ && world.time.time >= nextRepathTime_ && canSearchAgain)
         SearchPath();

@@ -87,6 +87,7 @@ bool WalkOnMesh(const dtNavMeshQuery& query, const dtQueryFilter& filter, dtPoly
 
 }  // namespace
 
+// What Movement reads comes first, in the record's first two cache lines.
 struct AvoidanceSolver::Agent {
     engine::Ref<AvoidanceAgent> component;
     // Where the agent stands this frame, and its nearest spot on the mesh.
@@ -94,24 +95,12 @@ struct AvoidanceSolver::Agent {
     glm::vec3 spot{0};
     dtPolyRef polygon = 0;
     bool onMesh = false;
+    // Movement ran since the last solve; an agent that did not move stood still.
+    bool moved = false;
     float radius = 0.4f;
     // The component's radius, which `radius` keeps within limits.
     float askedRadius = 0.4f;
     glm::vec3 velocity{0};
-    glm::vec3 desired{0};
-    // The component's steering as the frame began: the solve reads no
-    // component, so that it can run on other threads.
-    glm::vec3 target{0};
-    float maxSpeed = 0;
-    float maxAcceleration = 0;
-    glm::vec3 next{0};
-    // The velocity the last sampling chose, steered toward between samplings.
-    glm::vec3 chosen{0};
-    int slot = 0;
-    // Movement ran since the last solve; an agent that did not move stood still.
-    bool moved = false;
-    bool warnedRadius = false;
-    dtLocalBoundary boundary;
     // The walk along the mesh that Movement will most likely take, found on
     // the lanes: from `spot` on `polygon` by the solved velocity's step.
     struct Walk {
@@ -124,6 +113,18 @@ struct AvoidanceSolver::Agent {
         dtPolyRef reached = 0;
         glm::vec3 result{0};
     } walk;
+    glm::vec3 desired{0};
+    // The component's steering as the frame began: the solve reads no
+    // component, so that it can run on other threads.
+    glm::vec3 target{0};
+    float maxSpeed = 0;
+    float maxAcceleration = 0;
+    glm::vec3 next{0};
+    // The velocity the last sampling chose, steered toward between samplings.
+    glm::vec3 chosen{0};
+    int slot = 0;
+    bool warnedRadius = false;
+    dtLocalBoundary boundary;
     std::array<Agent*, kMaxNeighbours> neighbours{};
     int neighbourCount = 0;
 };
@@ -199,6 +200,10 @@ void AvoidanceSolver::Remove(int slot) {
         return;
     agents_[static_cast<std::size_t>(slot)].reset();
     freeSlots_.push_back(slot);
+}
+
+const void* AvoidanceSolver::MovementMemory(int slot) const {
+    return Find(slot);
 }
 
 AvoidanceSolver::Agent* AvoidanceSolver::Find(int slot) const {

@@ -47,6 +47,9 @@ public:
     glm::vec3 Movement(int slot, const glm::vec3& position, const glm::vec3& target, float dt);
     /// The velocity of the last solve, or of the last movement since then.
     glm::vec3 Velocity(int slot) const;
+    /// Where what Movement reads of agent `slot` lies (two cache lines), or
+    /// null: for fetching it ahead of use.
+    const void* MovementMemory(int slot) const;
 
 private:
     struct Agent;

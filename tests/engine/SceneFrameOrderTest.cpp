@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,6 +185,52 @@ TEST_F(SceneFrameOrder, DisabledComponentSkipsFrameHooksUntilEnabledAgain) {
     StepFrames(2);
     EXPECT_EQ(counter.updates, 5);
     EXPECT_EQ(counter.starts, 1);
+}
+
+/// Counts how often the Update pass asks it for its memory ahead of its Update.
+class AsksAhead : public Component {
+public:
+    void Update() override {
+        ++updates;
+        if (onUpdate)
+            onUpdate();
+    }
+    void PrefetchUpdate() const override { ++asked; }
+
+    mutable int asked = 0;
+    int updates = 0;
+    std::function<void()> onUpdate;
+};
+
+TEST_F(SceneFrameOrder, OnlyRunningComponentsAreAskedAheadAndEachAtMostOnceAFrame) {
+    std::vector<AsksAhead*> crowd;
+    for (int i = 0; i < 40; ++i)
+        crowd.push_back(&scene.CreateObject().AddComponent<AsksAhead>());
+    StepFrames(1);
+    crowd[10]->SetEnabled(false);
+    crowd[11]->gameObject().SetActive(false);
+    // Destroyed during the pass, before the pass reaches it.
+    crowd[2]->onUpdate = [&] {
+        if (crowd[20]) {
+            scene.Destroy(crowd[20]->gameObject());
+            crowd[20] = nullptr;
+        }
+    };
+    for (AsksAhead* one : crowd)
+        one->asked = 0;
+
+    constexpr int kFrames = 5;
+    StepFrames(kFrames);
+    EXPECT_EQ(crowd[10]->asked, 0);
+    EXPECT_EQ(crowd[11]->asked, 0);
+    int askedEveryFrame = 0;
+    for (AsksAhead* one : crowd) {
+        if (!one)
+            continue;
+        EXPECT_LE(one->asked, kFrames);
+        askedEveryFrame += one->asked == kFrames ? 1 : 0;
+    }
+    EXPECT_GT(askedEveryFrame, 20);
 }
 
 }  // namespace
