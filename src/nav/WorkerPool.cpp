@@ -9,6 +9,10 @@ namespace {
 // that threads finish close together.
 constexpr std::size_t kChunk = 16;
 
+std::uint64_t Cursor(std::uint32_t loop, std::size_t item) {
+    return (std::uint64_t{loop} << 32) | item;
+}
+
 }  // namespace
 
 WorkerPool::WorkerPool(int workers) {
@@ -36,48 +40,49 @@ void WorkerPool::RunErased(std::size_t count, void* context, Trampoline call) {
             call(context, 0, i);
         return;
     }
+    Loop loop;
     {
         std::lock_guard lock(mutex_);
-        count_ = count;
-        context_ = context;
-        call_ = call;
-        next_.store(0, std::memory_order_relaxed);
-        busy_ = static_cast<int>(threads_.size());
-        ++generation_;
+        loop = {loop_.number + 1, count, context, call};
+        loop_ = loop;
+        done_.store(0, std::memory_order_relaxed);
+        cursor_.store(Cursor(loop.number, 0), std::memory_order_relaxed);
     }
     wake_.notify_all();
-    Share(0);
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return busy_ == 0; });
+    Share(0, loop);
+    // What is left is being run by the threads that took it.
+    while (done_.load(std::memory_order_acquire) != count)
+        std::this_thread::yield();
 }
 
-void WorkerPool::Share(int lane) {
+void WorkerPool::Share(int lane, const Loop& loop) {
+    std::uint64_t cursor = cursor_.load(std::memory_order_relaxed);
     for (;;) {
-        const std::size_t first = next_.fetch_add(kChunk, std::memory_order_relaxed);
-        if (first >= count_)
+        const std::size_t first = cursor & 0xffffffffu;
+        if ((cursor >> 32) != loop.number || first >= loop.count)
             return;
-        const std::size_t last = std::min(first + kChunk, count_);
+        const std::size_t last = std::min(first + kChunk, loop.count);
+        if (!cursor_.compare_exchange_weak(cursor, Cursor(loop.number, last),
+                                           std::memory_order_relaxed))
+            continue;
         for (std::size_t i = first; i < last; ++i)
-            call_(context_, lane, i);
+            loop.call(loop.context, lane, i);
+        done_.fetch_add(last - first, std::memory_order_release);
+        cursor = cursor_.load(std::memory_order_relaxed);
     }
 }
 
 void WorkerPool::Work(int lane) {
-    std::size_t seen = 0;
+    Loop loop;
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+            wake_.wait(lock, [&] { return stopping_ || loop_.number != loop.number; });
             if (stopping_)
                 return;
-            seen = generation_;
+            loop = loop_;
         }
-        Share(lane);
-        {
-            std::lock_guard lock(mutex_);
-            --busy_;
-        }
-        done_.notify_one();
+        Share(lane, loop);
     }
 }
 

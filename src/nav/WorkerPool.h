@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -25,7 +26,9 @@ public:
     int lanes() const { return static_cast<int>(threads_.size()) + 1; }
 
     /// Calls `item(lane, i)` once for every i in [0, count) and returns when
-    /// all are done; the caller works as lane 0. Never allocates.
+    /// all are done; the caller works as lane 0. It waits for the items other
+    /// threads took, never for a thread that has not woken yet (on a busy
+    /// machine that can take longer than the whole loop). Never allocates.
     template <class Item>
     void Run(std::size_t count, Item& item) {
         RunErased(count, &item, [](void* context, int lane, std::size_t i) {
@@ -35,22 +38,27 @@ public:
 
 private:
     using Trampoline = void (*)(void*, int, std::size_t);
+    struct Loop {
+        std::uint32_t number = 0;
+        std::size_t count = 0;
+        void* context = nullptr;
+        Trampoline call = nullptr;
+    };
 
     void RunErased(std::size_t count, void* context, Trampoline call);
     void Work(int lane);
-    void Share(int lane);
+    void Share(int lane, const Loop& loop);
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::condition_variable done_;
-    // Counts loops handed out; a worker runs each new one once.
-    std::size_t generation_ = 0;
-    int busy_ = 0;
+    // The loop handed out last; each thread takes a copy under the mutex.
+    Loop loop_;
     bool stopping_ = false;
-    std::size_t count_ = 0;
-    void* context_ = nullptr;
-    Trampoline call_ = nullptr;
-    std::atomic<std::size_t> next_{0};
+    // The loop's number in the high half and its next item in the low half:
+    // a thread that comes late for a finished loop takes nothing of the next.
+    std::atomic<std::uint64_t> cursor_{0};
+    // Items of the current loop done.
+    std::atomic<std::size_t> done_{0};
     std::vector<std::thread> threads_;
 };
 
