@@ -110,7 +110,9 @@ void main() {}
 // nearer as steeply (which a floor seen at a slant does). The two
 // neighbours looked at are the diagonal ones, up-right and down-left: each
 // side of a shape has one of them outside it, so two depth reads find the
-// edges that four straight ones would.
+// edges that four straight ones would. The frame is read through plain
+// nearest-texel lookups, which llvmpipe does with less work per pixel than
+// fetches by texel number.
 constexpr const char* kOutlineVertex = R"(precision highp float;
 void main() {
     vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
@@ -127,13 +129,8 @@ uniform float uEdgeDepth;
 uniform float uOutlineShade;
 layout(location = 0) out vec4 fragColor;
 
-ivec2 gLast;
 float gHere;
 float gThreshold;
-
-float DepthAt(ivec2 at) {
-    return texelFetch(uDepth, clamp(at, ivec2(0), gLast), 0).r;
-}
 
 // Whether the neighbour `toward` lies far enough behind this pixel to make an edge.
 bool BehindEdge(float toward, float away) {
@@ -142,11 +139,11 @@ bool BehindEdge(float toward, float away) {
 }
 
 void main() {
-    ivec2 at = ivec2(gl_FragCoord.xy);
-    gLast = textureSize(uDepth, 0) - 1;
-    gHere = DepthAt(at);
-    float upRight = DepthAt(at + ivec2(1, 1));
-    float downLeft = DepthAt(at - ivec2(1, 1));
+    // Texel centres, read unfiltered; the edges of the frame repeat.
+    vec2 at = gl_FragCoord.xy / vec2(textureSize(uDepth, 0));
+    gHere = texture(uDepth, at).r;
+    float upRight = textureOffset(uDepth, at, ivec2(1, 1)).r;
+    float downLeft = textureOffset(uDepth, at, ivec2(-1, -1)).r;
     // The threshold in world units, turned into stored depth by the
     // projection's slope at this pixel's distance: one division, not three.
     float near = uClipRange.x;
@@ -154,7 +151,7 @@ void main() {
     float distance = 2.0 * near * far / (far + near - (gHere * 2.0 - 1.0) * (far - near));
     float perUnit = near * far / ((far - near) * distance * distance);
     gThreshold = uEdgeDepth * (1.0 + 0.02 * distance) * perUnit;
-    vec4 color = texelFetch(uColor, at, 0);
+    vec4 color = texture(uColor, at);
     if (BehindEdge(upRight, downLeft) || BehindEdge(downLeft, upRight))
         color = vec4(color.rgb * uOutlineShade, 1.0);
     fragColor = color;
