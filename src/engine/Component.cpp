@@ -23,10 +23,6 @@ void Component::PrefetchUpdate() const {
     scene().HookUnused(*this, Scene::kPrefetchUpdateHook);
 }
 
-Scene& Component::scene() const {
-    return owner_->scene();
-}
-
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled)
         return;

@@ -22,7 +22,7 @@ public:
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const { return *transform_; }
-    Scene& scene() const;
+    Scene& scene() const { return *scene_; }
 
     bool enabled() const { return enabled_; }
     /// Switching a component off stops its frame hooks and trigger events;
@@ -91,13 +91,14 @@ private:
     /// active-in-hierarchy state changed.
     void RefreshActiveAndEnabled();
 
-    bool frameHooks_ = true;
-
     GameObject* owner_ = nullptr;
-    // Its object's transform and isActiveAndEnabled, kept here: a crowd's
-    // frame asks for them many times over, and its objects lie all over the heap.
+    // Its object's transform and scene, and isActiveAndEnabled, kept here: a
+    // crowd's frame asks for them many times over, and its objects lie all
+    // over the heap.
     Transform* transform_ = nullptr;
+    Scene* scene_ = nullptr;
     bool activeAndEnabled_ = false;
+    bool frameHooks_ = true;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -10,6 +10,7 @@ GameObject::GameObject(Scene& scene, std::string objectName)
     auto transform = std::make_unique<Transform>();
     transform->owner_ = this;
     transform->transform_ = transform.get();
+    transform->scene_ = &scene;
     transform->RefreshActiveAndEnabled();
     transform->awoken_ = true;
     transform->started_ = true;
@@ -22,6 +23,7 @@ GameObject::~GameObject() = default;
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     component->transform_ = transform_;
+    component->scene_ = scene_;
     component->RefreshActiveAndEnabled();
     Component& attached = *component;
     components_.push_back(std::move(component));

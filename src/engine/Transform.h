@@ -39,9 +39,15 @@ public:
     glm::vec3 localScale() const { return localScale_; }
     void SetLocalScale(const glm::vec3& scale) { localScale_ = scale; }
 
-    glm::vec3 position() const;
+    // The world placement is asked for all the time (a crowd asks thousands
+    // of times a frame), mostly of objects at the top level: inline.
+    glm::vec3 position() const {
+        return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    }
     void SetPosition(const glm::vec3& position);
-    glm::quat rotation() const;
+    glm::quat rotation() const {
+        return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    }
     void SetRotation(const glm::quat& rotation);
     glm::vec3 eulerAngles() const;
     void SetEulerAngles(const glm::vec3& degrees);

@@ -16,27 +16,30 @@ constexpr engine::Color kPaymentColor{1.0f, 0.88f, 0.3f, 1};
 }
 
 void CustomerBubble::LateUpdate() {
-    if (!customer || !bubble)
+    // Each handle is looked up once: in a crowd every look-up is a wait.
+    const CustumerAI* who = customer.get();
+    engine::GameObject* shown = bubble.get();
+    if (!who || !shown)
         return;
-    const bool leaving = customer->state == CustumerAI::State::goout;
+    const bool leaving = who->state == CustumerAI::State::goout;
     if (leaving && !leaving_)
         ShowPayment();
     leaving_ = leaving;
-    const int kind = customer->state == CustumerAI::State::gotobuy ? WantedKind() : -1;
+    const int kind = who->state == CustumerAI::State::gotobuy ? WantedKind(*who) : -1;
     const bool visible = leaving || kind >= 0;
     // A crowd's bubbles mostly stay as they are: switching parts only when
     // the picture changes keeps a large crowd's frame cheap.
     if (kind != shownKind_ || leaving != shownLeaving_)
-        Show(visible, kind, leaving);
+        Show(*shown, visible, kind, leaving);
     // Unturned in the world, the bubble's face looks at the camera.
     if (visible)
-        bubble->transform().SetRotation(glm::quat(1, 0, 0, 0));
+        shown->transform().SetRotation(glm::quat(1, 0, 0, 0));
 }
 
-void CustomerBubble::Show(bool visible, int kind, bool leaving) {
+void CustomerBubble::Show(engine::GameObject& shown, bool visible, int kind, bool leaving) {
     shownKind_ = kind;
     shownLeaving_ = leaving;
-    bubble->SetActive(visible);
+    shown.SetActive(visible);
     for (std::size_t i = 0; i < wants.size(); ++i) {
         if (wants[i])
             wants[i]->SetActive(static_cast<int>(i) == kind);
@@ -54,8 +57,8 @@ void CustomerBubble::ShowPayment() const {
                      "+$" + std::to_string(manager->付款数量 * kBundleValue), kPaymentColor);
 }
 
-int CustomerBubble::WantedKind() const {
-    const Putter* slot = customer->curPutter.get();
+int CustomerBubble::WantedKind(const CustumerAI& who) {
+    const Putter* slot = who.curPutter.get();
     const Desk* desk = slot ? slot->desk.get() : nullptr;
     return desk ? static_cast<int>(desk->type) : -1;
 }

@@ -25,11 +25,11 @@ public:
 
 private:
     void ShowPayment() const;
-    /// Switches the bubble and its parts to show `kind` (-1: none) or the tick.
-    void Show(bool visible, int kind, bool leaving);
+    /// Switches the bubble `shown` and its parts to show `kind` (-1: none) or the tick.
+    void Show(engine::GameObject& shown, bool visible, int kind, bool leaving);
 
-    /// The kind of the slot the customer is walking to or buying from; -1 for none.
-    int WantedKind() const;
+    /// The kind of the slot `who` is walking to or buying from; -1 for none.
+    static int WantedKind(const CustumerAI& who);
 
     bool leaving_ = false;
     // What the parts show now; -2 before the first LateUpdate set them.

@@ -494,7 +494,8 @@ TEST_F(ObjectLifecycle, ActiveAndEnabledFollowsEveryChangeAtOnce) {
         fresh.Tick(kDt);
         test.apply(fresh, parent, component);
         EXPECT_EQ(component.isActiveAndEnabled(), test.active);
-        EXPECT_EQ(component.transform().gameObject().name, "Child");
+        EXPECT_EQ(&component.transform(), &component.gameObject().transform());
+        EXPECT_EQ(&component.scene(), &fresh);
     }
 
     GameObject& sleeping = scene.CreateObject("Sleeping");
