@@ -126,7 +126,7 @@ void NavAgent::Update() {
         return;
     engine::Scene& world = scene();
     engine::Transform& self = transform();
-    updateMemory_ = {&gameObject(), &self, controller, controller->movementMemory()};
+    updateMemory_ = {&self, controller, controller->movementMemory()};
     const float dt = world.time.deltaTime;
     if (targetSet_ && world.time.time >= nextRepathTime_ && canSearchAgain)
         SearchPath();

@@ -94,7 +94,7 @@ private:
     // Where the objects Update reads lay at the last Update, for fetching
     // them ahead: a crowd's walkers lie all over the heap. An address gone
     // stale is only fetched, never read.
-    std::array<const void*, 4> updateMemory_{};
+    std::array<const void*, 3> updateMemory_{};
 };
 
 }  // namespace shopfloor
