@@ -235,7 +235,7 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
     }
 
     const auto gatherStart = std::chrono::steady_clock::now();
-    Collect(scene);
+    Collect(scene, camera->viewPosition());
     lastGatherSeconds_ =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - gatherStart).count();
     const glm::mat4 viewProjection = ViewProjection(*camera, drawableSize);
@@ -288,10 +288,10 @@ bool Renderer::TargetReady(glm::ivec2 drawableSize) {
     return false;
 }
 
-void Renderer::Collect(const engine::Scene& scene) {
+void Renderer::Collect(const engine::Scene& scene, glm::vec3 eye) {
     for (auto& batch : batches_)
-        batch->Clear();
-    contactShadows_->Clear();
+        batch->Clear(eye, sunDirection_);
+    contactShadows_->Clear(eye, sunDirection_);
     const float time = scene.time.time;
     scene.ForEachObject([&](const engine::GameObject& object) {
         if (object.transform().parent() == nullptr)
@@ -400,10 +400,11 @@ void Renderer::AddPart(Primitive primitive, const glm::mat4& model, const glm::v
     batches_[primitive]->Add(group, model, color, tileSize);
 }
 
-void Renderer::DrawGroups(RendererBatch::Group first, RendererBatch::Group last) {
+void Renderer::DrawGroups(RendererBatch::Pass pass, RendererBatch::Group first,
+                          RendererBatch::Group last) {
     for (const auto& batch : batches_) {
-        lastDrawCalls_ += static_cast<std::size_t>(batch->Draw(first, last));
-        lastTriangleCount_ += batch->TriangleCount(first, last);
+        lastDrawCalls_ += static_cast<std::size_t>(batch->Draw(pass, first, last));
+        lastTriangleCount_ += batch->TriangleCount(pass, first, last);
     }
 }
 
@@ -419,7 +420,7 @@ void Renderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(programs_.depth.id());
     SetMatrix(programs_.depth, "uViewProjection", lightViewProjection);
-    DrawGroups(RendererBatch::kCaster, RendererBatch::kCaster);
+    DrawGroups(RendererBatch::kSunPass, RendererBatch::kCaster, RendererBatch::kCaster);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
 }
@@ -439,7 +440,7 @@ void Renderer::DrawLit(const engine::Camera& camera, const glm::mat4& viewProjec
     SetVector(lit, "uSkyColor", kSkyColor);
     SetVector(lit, "uGroundColor", kGroundColor);
     glCullFace(GL_BACK);
-    DrawGroups(RendererBatch::kCaster, RendererBatch::kFlat);
+    DrawGroups(RendererBatch::kCameraPass, RendererBatch::kCaster, RendererBatch::kFlat);
 }
 
 void Renderer::DrawOutlines(glm::vec2 clipRange) {
@@ -468,14 +469,15 @@ void Renderer::DrawContactShadows(const glm::mat4& viewProjection) {
     glUseProgram(shadow.id());
     SetMatrix(shadow, "uViewProjection", viewProjection);
     contactShadows_->Upload();
-    lastDrawCalls_ += static_cast<std::size_t>(
-        contactShadows_->Draw(RendererBatch::kTransparent, RendererBatch::kTransparent));
-    lastTriangleCount_ +=
-        contactShadows_->TriangleCount(RendererBatch::kTransparent, RendererBatch::kTransparent);
+    lastDrawCalls_ += static_cast<std::size_t>(contactShadows_->Draw(
+        RendererBatch::kCameraPass, RendererBatch::kTransparent, RendererBatch::kTransparent));
+    lastTriangleCount_ += contactShadows_->TriangleCount(
+        RendererBatch::kCameraPass, RendererBatch::kTransparent, RendererBatch::kTransparent);
 }
 
 void Renderer::DrawTransparent() {
-    DrawGroups(RendererBatch::kTransparent, RendererBatch::kTransparent);
+    DrawGroups(RendererBatch::kCameraPass, RendererBatch::kTransparent,
+               RendererBatch::kTransparent);
 }
 
 }  // namespace platform

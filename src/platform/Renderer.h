@@ -54,7 +54,7 @@ public:
     /// Draw calls issued by the last Render.
     std::size_t drawCallCount() const { return lastDrawCalls_; }
     /// Corners the last Render placed, and the triangles it handed to
-    /// OpenGL over all its passes (about half of them face away and are culled).
+    /// OpenGL over all its passes (only those each pass's culling keeps).
     std::size_t vertexCount() const { return lastVertexCount_; }
     std::size_t triangleCount() const { return lastTriangleCount_; }
     /// Seconds the last Render spent on the processor gathering and placing
@@ -75,14 +75,15 @@ private:
 
     bool CreateShadowMap();
     bool TargetReady(glm::ivec2 drawableSize);
-    void Collect(const engine::Scene& scene);
+    void Collect(const engine::Scene& scene, glm::vec3 eye);
     void CollectSubtree(const engine::GameObject& object, const glm::mat4& parentWorld,
                         const FigureMotion* figure, float time);
     void AddContactShadow(const glm::mat4& world);
     void AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world);
     void AddPart(Primitive primitive, const glm::mat4& model, const glm::vec4& color,
                  float tileSize = 0);
-    void DrawGroups(RendererBatch::Group first, RendererBatch::Group last);
+    void DrawGroups(RendererBatch::Pass pass, RendererBatch::Group first,
+                    RendererBatch::Group last);
     void DrawShadowMap(const glm::mat4& lightViewProjection);
     void DrawLit(const engine::Camera& camera, const glm::mat4& viewProjection,
                  const glm::mat4& lightViewProjection);

@@ -4,12 +4,15 @@
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "SceneFixture.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/MeshRenderer.h"
+#include "platform/LowPolyMesh.h"
 #include "platform/Renderer.h"
+#include "platform/RendererBatch.h"
 #include "platform/RendererShaders.h"
 #include "platform/ShaderProgram.h"
 #include "platform/Window.h"
@@ -66,14 +69,20 @@ protected:
         return figure;
     }
 
-    /// Brightness (r + g + b) of the floor's pixel at `world`, in the last frame.
-    int BrightnessAt(glm::vec3 world) const {
+    /// Red, green and blue of the pixel showing `world`, in the last frame.
+    glm::ivec3 ColorAt(glm::vec3 world) const {
         const glm::vec3 screen = camera->WorldToScreenPoint(world);
         unsigned char pixel[4] = {};
         glReadBuffer(GL_BACK);
         glReadPixels(static_cast<int>(screen.x), static_cast<int>(screen.y), 1, 1, GL_RGBA,
                      GL_UNSIGNED_BYTE, pixel);
-        return pixel[0] + pixel[1] + pixel[2];
+        return {pixel[0], pixel[1], pixel[2]};
+    }
+
+    /// Brightness (r + g + b) of the floor's pixel at `world`, in the last frame.
+    int BrightnessAt(glm::vec3 world) const {
+        const glm::ivec3 color = ColorAt(world);
+        return color.r + color.g + color.b;
     }
 
     /// Brightness of the last frame's pixels in a line of `size` pixels (one
@@ -146,6 +155,68 @@ TEST_F(RendererTest, DrawCallsDoNotGrowWithTheNumberOfFigures) {
     renderer->Render(scene, {kWidth, kHeight});
     EXPECT_EQ(renderer->drawCallCount(), one);
     EXPECT_GT(renderer->instanceCount(), 60u);
+}
+
+// What each pass is handed of one shape must be what OpenGL's culling
+// would have kept: for the camera the triangles turned towards its eye (a
+// point: a box off to the side shows that side too), for the sun's pass
+// those turned away from the sun. The disc is one-sided, so it tells which way
+// round each pass tests.
+TEST_F(RendererTest, EachPassIsHandedExactlyTheTrianglesItsCullingWouldKeep) {
+    const platform::LowPolyMesh box = platform::LowPolyMesh::Box();
+    const platform::LowPolyMesh disc = platform::LowPolyMesh::Disc(8);
+    const glm::mat4 unit(1);
+    const glm::mat4 aside = glm::translate(unit, {3, 0, 0});
+    const glm::mat4 turned =
+        glm::scale(glm::rotate(unit, glm::radians(45.0f), {0, 1, 0}), {2, 1, 0.5f});
+    const glm::vec3 alongTurnedX = glm::vec3(turned[0]) * 4.0f;
+    struct Case {
+        const char* what;
+        const platform::LowPolyMesh* mesh;
+        glm::mat4 model;
+        glm::vec3 eye;
+        glm::vec3 towardsSun;
+        std::size_t camera;
+        std::size_t sun;
+    };
+    const Case cases[] = {
+        {"a box seen square on, the sun overhead", &box, unit, {0, 0, -5}, {0, 1, 0}, 2, 2},
+        {"a box seen across an edge", &box, unit, {0, 5, -5}, {1, 1, 0}, 4, 4},
+        {"a box seen across a corner", &box, unit, {5, 5, -5}, {1, 1, 1}, 6, 6},
+        {"a box off to the side of a near eye", &box, aside, {0, 3, 0}, {0, 1, 0}, 4, 2},
+        {"a turned, stretched box seen on its end", &box, turned, alongTurnedX, {0, 1, 0}, 2, 2},
+        {"an eye inside a box", &box, unit, {0.1f, 0.2f, 0}, {0, 1, 0}, 0, 2},
+        {"a disc seen and lit from above", &disc, unit, {0, 5, 0}, {0, 1, 0}, 6, 0},
+        {"a disc seen and lit from below", &disc, unit, {0, -5, 0}, {0, -1, 0}, 0, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::RendererBatch batch(*c.mesh);
+        batch.Clear(c.eye, glm::normalize(c.towardsSun));
+        batch.Add(platform::RendererBatch::kCaster, c.model, {1, 1, 1, 1});
+        batch.Add(platform::RendererBatch::kFlat, c.model, {1, 1, 1, 1});
+        using Batch = platform::RendererBatch;
+        EXPECT_EQ(batch.TriangleCount(Batch::kCameraPass, Batch::kCaster, Batch::kCaster),
+                  c.camera);
+        EXPECT_EQ(batch.TriangleCount(Batch::kCameraPass, Batch::kFlat, Batch::kFlat), c.camera);
+        EXPECT_EQ(batch.TriangleCount(Batch::kSunPass, Batch::kCaster, Batch::kCaster), c.sun);
+        EXPECT_EQ(batch.TriangleCount(Batch::kSunPass, Batch::kFlat, Batch::kFlat), 0u)
+            << "what casts no shadow never reaches the sun's pass";
+    }
+}
+
+// Were the wrong side of a box handed on, its far faces and what lies
+// inside it would show through where its near faces belong.
+TEST_F(RendererTest, ABoxHidesWhatIsInsideItAndShowsTheFacesTheCameraSees) {
+    AddBox("Outer", {0, 1, 0}, {2, 2, 2}).GetComponent<engine::MeshRenderer>()->color = {0.9f, 0.1f,
+                                                                                         0.1f, 1};
+    AddBox("Inner", {0, 1, 0}, {1, 1, 1}).GetComponent<engine::MeshRenderer>()->color = {0.1f, 0.1f,
+                                                                                         0.9f, 1};
+    renderer->Render(scene, {kWidth, kHeight});
+    for (const glm::vec3 onFace : {glm::vec3(0, 1, -1), glm::vec3(0, 2, 0)}) {
+        const glm::ivec3 color = ColorAt(onFace);
+        EXPECT_GT(color.r, color.b + 60) << "the outer box's front and top at " << onFace.y;
+    }
 }
 
 // A phone or browser build would compile the same text under GLSL ES 3.00.
