@@ -37,9 +37,8 @@ constexpr float kMaxRadius = 5.0f;
 // Below this many agents the frame thread solves them alone: sharing out a
 // small crowd costs more than it saves.
 constexpr std::size_t kSharedFrom = 128;
-// Reading the components is shared out from this many agents on: each
-// sharing waits for every lane to wake, which a smaller crowd's reading
-// does not repay.
+// Reading the components is shared out from this many agents on: a smaller
+// crowd's reading is over before the lanes woken for it would take a share.
 constexpr std::size_t kGatherSharedFrom = 512;
 // Seconds between two samplings of one agent's velocity in such a crowd: a
 // figure walking at 5 units per second goes a sixth of a unit meanwhile.
