@@ -85,6 +85,19 @@ glm::mat4 LocalMatrix(const engine::Transform& transform) {
     return local;
 }
 
+// `outer` times `inner` for placements, whose last row is always 0 0 0 1:
+// the full product's sums in the same order, less the terms that row makes
+// zero, so the result is the same to the bit (up to the sign of a zero).
+glm::mat4 Compose(const glm::mat4& outer, const glm::mat4& inner) {
+    glm::mat4 placed;
+    for (int column = 0; column < 3; ++column) {
+        placed[column] =
+            outer[0] * inner[column].x + outer[1] * inner[column].y + outer[2] * inner[column].z;
+    }
+    placed[3] = outer[0] * inner[3].x + outer[1] * inner[3].y + outer[2] * inner[3].z + outer[3];
+    return placed;
+}
+
 // The camera's near and far clip distances, kept apart and in front of it.
 glm::vec2 ClipRange(const engine::Camera& camera) {
     const float nearClip = std::max(camera.nearClip, 0.01f);
@@ -313,8 +326,9 @@ void Renderer::CollectSubtree(const engine::GameObject& object, const glm::mat4&
     // Exact type checks are much cheaper than casts here, where every part
     // of every figure passes each frame; a shape, by far the most common,
     // is told at once (types that differ are told apart by their names).
+    // The first component is always the transform.
     const engine::Animator* animator = nullptr;
-    for (std::size_t i = 0; i < object.componentCount(); ++i) {
+    for (std::size_t i = 1; i < object.componentCount(); ++i) {
         const engine::Component& component = object.component(i);
         const std::type_info& type = typeid(component);
         if (type == typeid(engine::MeshRenderer))
@@ -325,22 +339,23 @@ void Renderer::CollectSubtree(const engine::GameObject& object, const glm::mat4&
         if (type == typeid(engine::Canvas))
             return;
     }
-    glm::mat4 world = parentWorld * LocalMatrix(transform);
+    glm::mat4 world = Compose(parentWorld, LocalMatrix(transform));
     FigureMotion motion;
     if (animator && animator->enabled()) {
         motion = MotionOf(*animator, object.handleIndex(), time);
         figure = &motion;
         AddContactShadow(world);
-        world *= FigureRootPose(motion);
+        world = Compose(world, FigureRootPose(motion));
     } else if (figure) {
-        world *= FigurePartPose(*figure, object.name);
+        world = Compose(world, FigurePartPose(*figure, object.name));
     }
-    for (std::size_t i = 0; i < object.componentCount(); ++i) {
+    for (std::size_t i = 1; i < object.componentCount(); ++i) {
         const engine::Component& component = object.component(i);
         if (typeid(component) != typeid(engine::MeshRenderer))
             continue;
+        // The walk only reaches live objects that are active in the hierarchy.
         const auto& mesh = static_cast<const engine::MeshRenderer&>(component);
-        if (mesh.alive() && mesh.enabled())
+        if (mesh.isActiveAndEnabled())
             AddShape(mesh, world);
     }
     // Only a figure's own children are posed; what hangs from them moves with them.
