@@ -22,6 +22,10 @@ public:
     /// Side of the square tiles drawn in two shades on the shape's upward
     /// faces, in world units; 0 for a plain surface.
     float tileSize = 0;
+    /// Whether the sun's shadow map sees the shape. A detail whose shadow
+    /// falls where a larger part's already does (a badge on a shirt, a shoe
+    /// under its leg) leaves it out and spares the shadow pass its faces.
+    bool castShadows = true;
 };
 
 }  // namespace engine

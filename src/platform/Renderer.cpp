@@ -379,15 +379,16 @@ void Renderer::AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world
         return;
     const glm::mat4 placed = glm::translate(world, mesh.center);
     const glm::vec3 size = mesh.size;
+    const Surface surface{color, mesh.tileSize, mesh.castShadows};
     switch (mesh.shape) {
         case engine::MeshShape::Box:
-            AddPart(kBox, glm::scale(placed, size), color, mesh.tileSize);
+            AddPart(kBox, glm::scale(placed, size), surface);
             break;
         case engine::MeshShape::Sphere:
-            AddPart(kSphere, glm::scale(placed, glm::vec3(size.x)), color);
+            AddPart(kSphere, glm::scale(placed, glm::vec3(size.x)), surface);
             break;
         case engine::MeshShape::Cylinder:
-            AddPart(kCylinder, glm::scale(placed, {size.x, size.y, size.x}), color);
+            AddPart(kCylinder, glm::scale(placed, {size.x, size.y, size.x}), surface);
             break;
         case engine::MeshShape::Capsule: {
             // A capsule of diameter x and overall height y: a cylinder
@@ -395,24 +396,24 @@ void Renderer::AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world
             const float diameter = size.x;
             const float body = std::max(size.y - diameter, 0.0f);
             if (body > 1e-4f) {
-                AddPart(kCylinder, glm::scale(placed, {diameter, body, diameter}), color);
+                AddPart(kCylinder, glm::scale(placed, {diameter, body, diameter}), surface);
             }
             for (const float end : {-0.5f, 0.5f}) {
                 AddPart(kSphere,
                         glm::scale(glm::translate(placed, {0, end * body, 0}), glm::vec3(diameter)),
-                        color);
+                        surface);
             }
             break;
         }
     }
 }
 
-void Renderer::AddPart(Primitive primitive, const glm::mat4& model, const glm::vec4& color,
-                       float tileSize) {
-    const RendererBatch::Group group = color.a < kOpaqueAlpha ? RendererBatch::kTransparent
-                                       : CastsShadow(model)   ? RendererBatch::kCaster
-                                                              : RendererBatch::kFlat;
-    batches_[primitive]->Add(group, model, color, tileSize);
+void Renderer::AddPart(Primitive primitive, const glm::mat4& model, const Surface& surface) {
+    const bool caster = surface.castsShadow && CastsShadow(model);
+    const RendererBatch::Group group = surface.color.a < kOpaqueAlpha ? RendererBatch::kTransparent
+                                       : caster                       ? RendererBatch::kCaster
+                                                                      : RendererBatch::kFlat;
+    batches_[primitive]->Add(group, model, surface.color, surface.tileSize);
 }
 
 void Renderer::DrawGroups(RendererBatch::Pass pass, RendererBatch::Group first,

@@ -64,6 +64,14 @@ public:
 private:
     enum Primitive { kBox, kSphere, kCylinder, kPrimitiveCount };
 
+    /// What a shape's parts share: their colour, the tiles on their tops
+    /// and whether they may cast a shadow.
+    struct Surface {
+        glm::vec4 color;
+        float tileSize;
+        bool castsShadow;
+    };
+
     struct Programs {
         Programs();
         ShaderProgram lit;
@@ -80,8 +88,7 @@ private:
                         const FigureMotion* figure, float time);
     void AddContactShadow(const glm::mat4& world);
     void AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world);
-    void AddPart(Primitive primitive, const glm::mat4& model, const glm::vec4& color,
-                 float tileSize = 0);
+    void AddPart(Primitive primitive, const glm::mat4& model, const Surface& surface);
     void DrawGroups(RendererBatch::Pass pass, RendererBatch::Group first,
                     RendererBatch::Group last);
     void DrawShadowMap(const glm::mat4& lightViewProjection);

@@ -18,13 +18,14 @@ bool Light(const engine::Color& color) {
 }
 }  // namespace
 
-void AddShape(engine::GameObject& object, engine::MeshShape shape, glm::vec3 size, glm::vec3 center,
-              engine::Color color) {
+engine::MeshRenderer& AddShape(engine::GameObject& object, engine::MeshShape shape, glm::vec3 size,
+                               glm::vec3 center, engine::Color color) {
     auto& mesh = object.AddComponent<engine::MeshRenderer>();
     mesh.shape = shape;
     mesh.size = size;
     mesh.center = center;
     mesh.color = color;
+    return mesh;
 }
 
 engine::GameObject& Child(engine::GameObject& parent, const char* name, glm::vec3 localPosition) {
@@ -134,6 +135,12 @@ struct Builder {
                engine::Color color) {
         AddShape(on, shape, size * k, center * k, color);
     }
+    // A part whose shadow would fall inside a larger part's: on the body's
+    // surface, on top of the head, or on the ground under the figure.
+    void Detail(engine::GameObject& on, MeshShape shape, glm::vec3 size, glm::vec3 center,
+                engine::Color color) {
+        AddShape(on, shape, size * k, center * k, color).castShadows = false;
+    }
 };
 
 void AddLegs(Builder& b, const FigureLook& look) {
@@ -142,32 +149,31 @@ void AddLegs(Builder& b, const FigureLook& look) {
             b.Part(b.root, side < 0 ? engine::figure::kLeftLeg : engine::figure::kRightLeg,
                    {0.13f * side, kHip, 0});
         b.Shape(leg, MeshShape::Box, {0.21f, 0.56f, 0.23f}, {0, -0.28f, 0}, look.trousers);
-        b.Shape(leg, MeshShape::Box, {0.23f, 0.1f, 0.32f}, {0, -0.57f, 0.04f}, kShoes);
+        b.Detail(leg, MeshShape::Box, {0.23f, 0.1f, 0.32f}, {0, -0.57f, 0.04f}, kShoes);
     }
 }
 
 void AddBody(Builder& b, const FigureLook& look) {
     engine::GameObject& body = b.Part(b.root, engine::figure::kBody, {0, kHip, 0});
     b.Shape(body, MeshShape::Box, {0.54f, 0.54f, 0.32f}, {0, 0.27f, 0}, look.shirt);
-    b.Shape(body, MeshShape::Box, {0.5f, 0.1f, 0.3f}, {0, 0.04f, 0}, look.trousers);
     switch (look.outfit) {
         case Outfit::dress:
             b.Shape(body, MeshShape::Cylinder, {0.66f, 0.36f, 0.66f}, {0, -0.12f, 0}, look.shirt);
             break;
         case Outfit::suit:
-            b.Shape(body, MeshShape::Box, {0.22f, 0.2f, 0.02f}, {0, 0.44f, 0.165f},
-                    engine::Color::White());
-            b.Shape(body, MeshShape::Box, {0.08f, 0.34f, 0.03f}, {0, 0.33f, 0.172f}, look.accent);
+            b.Detail(body, MeshShape::Box, {0.22f, 0.2f, 0.02f}, {0, 0.44f, 0.165f},
+                     engine::Color::White());
+            b.Detail(body, MeshShape::Box, {0.08f, 0.34f, 0.03f}, {0, 0.33f, 0.172f}, look.accent);
             break;
         case Outfit::backpack:
             b.Shape(body, MeshShape::Box, {0.42f, 0.44f, 0.2f}, {0, 0.3f, -0.25f}, look.accent);
             break;
         case Outfit::apron:
-            b.Shape(body, MeshShape::Box, {0.44f, 0.62f, 0.03f}, {0, 0.18f, 0.17f}, look.accent);
+            b.Detail(body, MeshShape::Box, {0.44f, 0.62f, 0.03f}, {0, 0.18f, 0.17f}, look.accent);
             break;
         case Outfit::hoodie:
             b.Shape(body, MeshShape::Box, {0.44f, 0.2f, 0.16f}, {0, 0.52f, -0.17f}, look.shirt);
-            b.Shape(body, MeshShape::Box, {0.34f, 0.14f, 0.02f}, {0, 0.14f, 0.165f}, look.accent);
+            b.Detail(body, MeshShape::Box, {0.34f, 0.14f, 0.02f}, {0, 0.14f, 0.165f}, look.accent);
             break;
         case Outfit::plain:
             break;
@@ -193,22 +199,24 @@ void AddHair(Builder& b, engine::GameObject& head, const FigureLook& look) {
     auto piece = [&](MeshShape shape, glm::vec3 size, glm::vec3 center, engine::Color color) {
         b.Shape(head, shape, size, center, color);
     };
-    const glm::vec3 capSize{0.47f, 0.13f, 0.47f};
-    const glm::vec3 capAt{0, 0.42f, -0.01f};
+    // Hair lying close over the top of the head, whose shadow the head's covers.
+    auto cap = [&] {
+        b.Detail(head, MeshShape::Box, {0.47f, 0.13f, 0.47f}, {0, 0.42f, -0.01f}, hair);
+    };
     switch (look.hairStyle) {
         case HairStyle::crop:
-            piece(MeshShape::Box, capSize, capAt, hair);
+            cap();
             break;
         case HairStyle::long_:
-            piece(MeshShape::Box, capSize, capAt, hair);
+            cap();
             piece(MeshShape::Box, {0.48f, 0.5f, 0.16f}, {0, 0.16f, -0.17f}, hair);
             break;
         case HairStyle::bun:
-            piece(MeshShape::Box, capSize, capAt, hair);
+            cap();
             piece(MeshShape::Sphere, glm::vec3(0.22f), {0, 0.52f, -0.12f}, hair);
             break;
         case HairStyle::ponytail:
-            piece(MeshShape::Box, capSize, capAt, hair);
+            cap();
             piece(MeshShape::Box, {0.12f, 0.36f, 0.12f}, {0, 0.2f, -0.27f}, hair);
             break;
         case HairStyle::cap:

@@ -14,8 +14,8 @@
 namespace shopfloor::shop {
 
 /// Gives `object` a low-poly shape of `size` around `center`, in `color`.
-void AddShape(engine::GameObject& object, engine::MeshShape shape, glm::vec3 size, glm::vec3 center,
-              engine::Color color);
+engine::MeshRenderer& AddShape(engine::GameObject& object, engine::MeshShape shape, glm::vec3 size,
+                               glm::vec3 center, engine::Color color);
 
 /// A new object under `parent` at `localPosition`.
 engine::GameObject& Child(engine::GameObject& parent, const char* name, glm::vec3 localPosition);

@@ -120,6 +120,13 @@ TEST_F(RendererTest, TheSunCastsAFiguresShadowAwayFromItAndItMovesWithTheSun) {
     EXPECT_NEAR(BrightnessAt(left), shadedRight, 12);
 }
 
+TEST_F(RendererTest, AShapeMarkedToCastNoShadowLeavesTheFloorBesideItLit) {
+    AddFigure({0, 0, 0}).GetComponent<engine::MeshRenderer>()->castShadows = false;
+    renderer->SetSunDirection({-1, 1.2f, 0});
+    renderer->Render(scene, {kWidth, kHeight});
+    EXPECT_NEAR(BrightnessAt({1.2f, 0, 0}), BrightnessAt({-1.2f, 0, 0}), 12);
+}
+
 TEST_F(RendererTest, FloorUnderAFigureIsDarkerThanBesideItWithTheSunOverhead) {
     AddFigure({0, 0, 0});
     renderer->SetSunDirection({0, 1, 0.05f});
