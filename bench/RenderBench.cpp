@@ -4,7 +4,7 @@
 // are done, the time the renderer's own processor work takes (gathering and
 // placing the shapes' corners), the time until it has handed the frame to
 // OpenGL (which on llvmpipe includes the driver's vertex work, the shadow
-// map and the wait for the shaded frame that the outline pass reads), its
+// map and the wait for the shaded frame that the last pass reads), its
 // draw calls, the corners it placed and the triangles it handed over in all
 // passes, and the processor time all threads spent per frame. Set
 // SHOPFLOOR_BENCH_SHOTS to a folder to look at each count's last frame;

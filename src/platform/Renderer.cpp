@@ -1,6 +1,7 @@
 #include "platform/Renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -174,11 +175,11 @@ void SetVector(const ShaderProgram& program, const char* name, const glm::vec3& 
 Renderer::Programs::Programs()
     : lit(kLitShader),
       depth(kDepthShader),
-      outline(kOutlineShader),
+      compose(kComposeShader),
       contactShadow(kContactShadowShader) {}
 
 bool Renderer::Programs::valid() const {
-    return lit.valid() && depth.valid() && outline.valid() && contactShadow.valid();
+    return lit.valid() && depth.valid() && compose.valid() && contactShadow.valid();
 }
 
 Renderer::Renderer()
@@ -267,7 +268,10 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
     glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer());
     glViewport(0, 0, drawableSize.x, drawableSize.y);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawLit(*camera, viewProjection, lightViewProjection);
+    // The background gets no sunlight to shadow.
+    const GLfloat noSunlight[] = {0, 0, 0, 0};
+    glClearBufferfv(GL_COLOR, 1, noSunlight);
+    DrawLit(*camera, viewProjection);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -281,7 +285,7 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    DrawOutlines(ClipRange(*camera));
+    DrawCompose(ClipRange(*camera), lightViewProjection * glm::inverse(viewProjection));
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(0);
@@ -441,15 +445,10 @@ void Renderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
     glCullFace(GL_BACK);
 }
 
-void Renderer::DrawLit(const engine::Camera& camera, const glm::mat4& viewProjection,
-                       const glm::mat4& lightViewProjection) {
+void Renderer::DrawLit(const engine::Camera& camera, const glm::mat4& viewProjection) {
     const ShaderProgram& lit = programs_.lit;
     glUseProgram(lit.id());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glUniform1i(lit.Uniform("uShadowMap"), 0);
     SetMatrix(lit, "uViewProjection", viewProjection);
-    SetMatrix(lit, "uLightViewProjection", lightViewProjection);
     SetVector(lit, "uSunDirection", sunDirection_);
     SetVector(lit, "uViewPosition", camera.viewPosition());
     SetVector(lit, "uSunColor", kSunColor);
@@ -459,25 +458,34 @@ void Renderer::DrawLit(const engine::Camera& camera, const glm::mat4& viewProjec
     DrawGroups(RendererBatch::kCameraPass, RendererBatch::kCaster, RendererBatch::kFlat);
 }
 
-void Renderer::DrawOutlines(glm::vec2 clipRange) {
-    const ShaderProgram& outline = programs_.outline;
-    glUseProgram(outline.id());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, target_.colorTexture());
-    glUniform1i(outline.Uniform("uColor"), 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, target_.depthTexture());
-    glUniform1i(outline.Uniform("uDepth"), 1);
-    glUniform2f(outline.Uniform("uClipRange"), clipRange.x, clipRange.y);
-    glUniform1f(outline.Uniform("uEdgeDepth"), kEdgeDepth);
-    glUniform1f(outline.Uniform("uOutlineShade"), kOutlineShade);
+void Renderer::DrawCompose(glm::vec2 clipRange, const glm::mat4& lightFromScreen) {
+    const ShaderProgram& compose = programs_.compose;
+    glUseProgram(compose.id());
+    struct Input {
+        const char* name;
+        GLuint texture;
+    };
+    const std::array<Input, 4> inputs{{{"uShade", target_.shadeTexture()},
+                                       {"uSunlight", target_.sunlightTexture()},
+                                       {"uDepth", target_.depthTexture()},
+                                       {"uShadowMap", shadowTexture_}}};
+    for (std::size_t unit = 0; unit < inputs.size(); ++unit) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, inputs[unit].texture);
+        glUniform1i(compose.Uniform(inputs[unit].name), static_cast<GLint>(unit));
+    }
+    SetMatrix(compose, "uLightFromScreen", lightFromScreen);
+    glUniform2f(compose.Uniform("uClipRange"), clipRange.x, clipRange.y);
+    glUniform1f(compose.Uniform("uEdgeDepth"), kEdgeDepth);
+    glUniform1f(compose.Uniform("uOutlineShade"), kOutlineShade);
     // The triangle's corners come from the vertex numbers alone.
     glBindVertexArray(screenVertexArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++lastDrawCalls_;
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    for (std::size_t unit = inputs.size(); unit-- > 0;) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
 }
 
 void Renderer::DrawContactShadows(const glm::mat4& viewProjection) {

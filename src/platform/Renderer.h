@@ -76,7 +76,7 @@ private:
         Programs();
         ShaderProgram lit;
         ShaderProgram depth;
-        ShaderProgram outline;
+        ShaderProgram compose;
         ShaderProgram contactShadow;
         bool valid() const;
     };
@@ -92,9 +92,8 @@ private:
     void DrawGroups(RendererBatch::Pass pass, RendererBatch::Group first,
                     RendererBatch::Group last);
     void DrawShadowMap(const glm::mat4& lightViewProjection);
-    void DrawLit(const engine::Camera& camera, const glm::mat4& viewProjection,
-                 const glm::mat4& lightViewProjection);
-    void DrawOutlines(glm::vec2 clipRange);
+    void DrawLit(const engine::Camera& camera, const glm::mat4& viewProjection);
+    void DrawCompose(glm::vec2 clipRange, const glm::mat4& lightFromScreen);
     void DrawContactShadows(const glm::mat4& viewProjection);
     void DrawTransparent();
 

@@ -11,13 +11,15 @@ struct ShaderSource {
     const char* fragment;
 };
 
-/// The shop's shaded shapes: sun with a filtered shadow map, sky-and-ground
-/// ambient, a rim on edges turned from the viewer, gamma-correct colour.
+/// The shop's shaded shapes: sky-and-ground ambient, a rim on edges turned
+/// from the viewer, gamma-correct colour, and apart from those the sunlight
+/// each pixel would get unshadowed.
 extern const ShaderSource kLitShader;
 /// Depth only, from the sun, for the shadow map.
 extern const ShaderSource kDepthShader;
-/// The shaded frame onto the screen, with a dark toon outline where the depth jumps.
-extern const ShaderSource kOutlineShader;
+/// The shaded frame onto the screen: the sunlight through a filtered shadow
+/// map, and a dark toon outline where the depth jumps.
+extern const ShaderSource kComposeShader;
 /// Soft dark discs on the floor under figures.
 extern const ShaderSource kContactShadowShader;
 

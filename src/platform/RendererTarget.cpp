@@ -25,9 +25,10 @@ RendererTarget::~RendererTarget() {
 
 void RendererTarget::Release() {
     glDeleteFramebuffers(1, &framebuffer_);
-    glDeleteTextures(1, &color_);
+    glDeleteTextures(1, &shade_);
+    glDeleteTextures(1, &sunlight_);
     glDeleteTextures(1, &depth_);
-    framebuffer_ = color_ = depth_ = 0;
+    framebuffer_ = shade_ = sunlight_ = depth_ = 0;
     complete_ = false;
 }
 
@@ -38,12 +39,16 @@ bool RendererTarget::Resize(glm::ivec2 size) {
     size_ = size;
     if (size.x <= 0 || size.y <= 0)
         return false;
-    color_ = NewTexture(GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
+    shade_ = NewTexture(GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
+    sunlight_ = NewTexture(GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
     depth_ = NewTexture(GL_DEPTH_COMPONENT24, size, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shade_, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, sunlight_, 0);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
+    const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(2, both);
     complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return complete_;

@@ -4,10 +4,12 @@
 
 namespace platform {
 
-/// The shaded frame kept off screen, colour and depth, for a last pass that
-/// reads both: the outlines are drawn where the depth jumps, and that pass
-/// writes the picture to the screen. Needs a current OpenGL context for its
-/// whole life.
+/// The shaded frame kept off screen for a last pass that reads it all and
+/// writes the picture to the screen: the shade (all light but the sun's),
+/// the sunlight, which that pass lets through where the shadow map sees the
+/// pixel lit, and the depth, which tells it where the pixel lies and where
+/// outlines go. The shapes draw into both colours at once. Needs a current
+/// OpenGL context for its whole life.
 class RendererTarget {
 public:
     RendererTarget() = default;
@@ -20,7 +22,8 @@ public:
     bool Resize(glm::ivec2 size);
 
     GLuint framebuffer() const { return framebuffer_; }
-    GLuint colorTexture() const { return color_; }
+    GLuint shadeTexture() const { return shade_; }
+    GLuint sunlightTexture() const { return sunlight_; }
     GLuint depthTexture() const { return depth_; }
 
 private:
@@ -29,7 +32,8 @@ private:
     glm::ivec2 size_{0};
     bool complete_ = false;
     GLuint framebuffer_ = 0;
-    GLuint color_ = 0;
+    GLuint shade_ = 0;
+    GLuint sunlight_ = 0;
     GLuint depth_ = 0;
 };
 

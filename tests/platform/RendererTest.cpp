@@ -135,6 +135,20 @@ TEST_F(RendererTest, FloorUnderAFigureIsDarkerThanBesideItWithTheSunOverhead) {
     EXPECT_LT(BrightnessAt({0, 0, -0.4f}), BrightnessAt({2.5f, 0, -0.4f}) - 30);
 }
 
+// Shadows fall on whatever stands in them, not only on the floor: the top
+// of a crate behind a wall, seen well above the ground, is shaded like the
+// floor around it, and an equal crate in the open is not.
+TEST_F(RendererTest, ACrateInAWallsShadowIsShadedOnTopAndOneInTheSunIsNot) {
+    AddBox("Wall", {-2, 2, 0}, {0.2f, 4, 6});
+    AddBox("Shaded crate", {-0.5f, 0.5f, 0}, {1, 1, 1});
+    AddBox("Sunlit crate", {3.5f, 0.5f, 0}, {1, 1, 1});
+    renderer->SetSunDirection({-1, 1.2f, 0});
+    renderer->Render(scene, {kWidth, kHeight});
+    const int shadedTop = BrightnessAt({-0.5f, 1, 0});
+    EXPECT_LT(shadedTop, BrightnessAt({3.5f, 1, 0}) - 60);
+    EXPECT_NEAR(shadedTop, BrightnessAt({0.5f, 0, -1.5f}), 30) << "as dark as the shaded floor";
+}
+
 TEST_F(RendererTest, AFiguresEdgeIsOutlinedInADarkShadeAndTheBareFloorIsNot) {
     AddFigure({0, 0, 0});
     renderer->SetSunDirection({0, 1, 0.05f});
