@@ -27,6 +27,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->RefreshActiveAndEnabled();
     Component& attached = *component;
     components_.push_back(std::move(component));
+    scene_->StructureChanged();
     scene_->Register(attached);
 }
 
@@ -34,6 +35,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active || destroyed_)
         return;
     activeSelf_ = active;
+    scene_->StructureChanged();
     const Transform* parent = transform_->parent();
     UpdateActiveInHierarchy(parent == nullptr || parent->gameObject().activeInHierarchy());
 }

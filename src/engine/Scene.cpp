@@ -1,6 +1,7 @@
 #include "engine/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/Guarded.h"
 #include "engine/Log.h"
@@ -42,7 +43,9 @@ void Scene::FetchAhead(const Running& running, HookBit bit) {
     Prefetch(running.component, bit == kUpdateHook && AsksAhead(running) ? 4 : 1);
 }
 
-Scene::Scene(std::uint64_t seed) : random(seed) {}
+Scene::Scene(std::uint64_t seed) : random(seed) {
+    StructureChanged();
+}
 
 Scene::~Scene() {
     // OnDestroy hooks may still create objects, so walk by index.
@@ -58,6 +61,7 @@ Scene::~Scene() {
 
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    StructureChanged();
     GameObject& object = *objects_.back();
     if (parent)
         object.transform().SetParent(parent, false);
@@ -187,6 +191,7 @@ void Scene::RetireSubtree(GameObject& root) {
             GuardedHook(*component, "OnDestroy", [&] { component->OnDestroy(); });
     }
     anyDestroyed_ = true;
+    StructureChanged();
 }
 
 void Scene::Destroy(GameObject& object, float seconds) {
@@ -370,6 +375,14 @@ void Scene::FreeDestroyed() {
     for (std::size_t i = 0; i < behaviours_.size(); ++i)
         behaviours_[i].component->sceneSlot_ = i;
     std::erase_if(objects_, [](const auto& object) { return object->destroyed(); });
+    StructureChanged();
+}
+
+void Scene::StructureChanged() {
+    // Shared by every scene, so that a scene made where another was freed
+    // never takes up one of its numbers.
+    static std::atomic<std::uint64_t> lastVersion{0};
+    structureVersion_ = lastVersion.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 }  // namespace engine

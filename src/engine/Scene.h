@@ -100,6 +100,12 @@ public:
     RoutineRunner& routines() { return routines_; }
     /// Live objects, for tests and reports.
     std::size_t objectCount() const;
+    /// Changes whenever an object is created or destroyed, moves to another
+    /// parent or among its siblings, is switched on or off, or is given a
+    /// component (a component switched on or off is no change of the tree).
+    /// It never repeats, in this scene or any other: one who keeps what it
+    /// found in the tree walks it again only when this moved.
+    std::uint64_t structureVersion() const { return structureVersion_; }
     /// Calls `visit(GameObject&)` for every live object, in creation order.
     /// NOTE: `visit` must not create objects (drawing and reports only read).
     template <class Visit>
@@ -113,6 +119,7 @@ public:
 private:
     friend class Component;
     friend class GameObject;
+    friend class Transform;
 
     void Register(Component& component);
     void RunAwake(Component& component);
@@ -138,6 +145,7 @@ private:
     /// Brings `component`'s Running::live up to date.
     void UpdateLive(const Component& component);
     void FreeDestroyed();
+    void StructureChanged();
 
     struct Running {
         Component* component;
@@ -173,6 +181,7 @@ private:
     double fixedAccumulator_ = 0;
     int buildDepth_ = 0;
     bool anyDestroyed_ = false;
+    std::uint64_t structureVersion_ = 0;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/MathUtil.h"
+#include "engine/Scene.h"
 
 namespace engine {
 
@@ -42,6 +43,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         parent_->children_.push_back(this);
         ++parent_->childrenVersion_;
     }
+    scene().StructureChanged();
 
     if (worldPositionStays) {
         SetPosition(worldPosition);
@@ -66,6 +68,7 @@ void Transform::DetachFromParent() {
         siblings.erase(std::next(at).base());
     ++parent_->childrenVersion_;
     parent_ = nullptr;
+    scene().StructureChanged();
 }
 
 Transform* Transform::GetChild(std::size_t index) const {
@@ -88,6 +91,7 @@ void Transform::SetSiblingIndex(int index) {
     const int at = (index < 0 || index > last) ? last : index;
     siblings.insert(siblings.begin() + at, this);
     ++parent_->childrenVersion_;
+    scene().StructureChanged();
 }
 
 void Transform::SetLocalRotation(const glm::quat& rotation) {

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <typeinfo>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -15,10 +14,10 @@
 
 #include "engine/Animator.h"
 #include "engine/Camera.h"
-#include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Prefetch.h"
 #include "engine/Scene.h"
 
 namespace platform {
@@ -59,6 +58,9 @@ constexpr int kRoundSegments = 8;
 constexpr int kSphereRings = 4;
 constexpr int kDiscSegments = 8;
 constexpr float kOpaqueAlpha = 0.999f;
+// How far ahead of the one being placed the objects and shapes are fetched.
+constexpr std::size_t kNodesAhead = 8;
+constexpr std::size_t kShapesAhead = 8;
 
 // Shapes lying flat on the ground (the floor, the street, mats and what is
 // printed on them) have nothing under them to shade: leaving them out of
@@ -97,6 +99,12 @@ glm::mat4 Compose(const glm::mat4& outer, const glm::mat4& inner) {
     }
     placed[3] = outer[0] * inner[3].x + outer[1] * inner[3].y + outer[2] * inner[3].z + outer[3];
     return placed;
+}
+
+// Asks for every cache line of `object` to be fetched.
+template <class T>
+void FetchWhole(const T* object) {
+    engine::Prefetch(object, static_cast<int>(sizeof(T) / 64 + 2));
 }
 
 // The camera's near and far clip distances, kept apart and in front of it.
@@ -309,64 +317,45 @@ void Renderer::Collect(const engine::Scene& scene, glm::vec3 eye) {
     for (auto& batch : batches_)
         batch->Clear(eye, sunDirection_);
     contactShadows_->Clear(eye, sunDirection_);
+    if (drawList_.Update(scene))
+        levels_.resize(drawList_.levels());
     const float time = scene.time.time;
-    scene.ForEachObject([&](const engine::GameObject& object) {
-        if (object.transform().parent() == nullptr)
-            CollectSubtree(object, glm::mat4(1), nullptr, time);
-    });
+    const std::vector<RendererDrawList::Node>& nodes = drawList_.nodes();
+    const std::vector<const engine::MeshRenderer*>& shapes = drawList_.shapes();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        // The objects lie all over the heap; asked for well ahead, they
+        // arrive while the ones before them are placed.
+        if (i + kNodesAhead < nodes.size())
+            FetchWhole(nodes[i + kNodesAhead].transform);
+        const RendererDrawList::Node& node = nodes[i];
+        Place(node, time);
+        const glm::mat4& world = levels_[node.depth].world;
+        const std::uint32_t end = node.firstShape + node.shapeCount;
+        for (std::uint32_t shape = node.firstShape; shape < end; ++shape) {
+            if (shape + kShapesAhead < shapes.size())
+                FetchWhole(shapes[shape + kShapesAhead]);
+            const engine::MeshRenderer& mesh = *shapes[shape];
+            if (mesh.isActiveAndEnabled())
+                AddShape(mesh, world);
+        }
+    }
 }
 
-void Renderer::CollectSubtree(const engine::GameObject& object, const glm::mat4& parentWorld,
-                              const FigureMotion* figure, float time) {
-    if (!object.activeSelf())
-        return;
-    const engine::Transform& transform = object.transform();
-    // A figure's parts lie scattered in memory: asking for all of them at
-    // once overlaps the waits, which are most of the walk's time.
-    for (std::size_t i = 0; i < object.componentCount(); ++i)
-        __builtin_prefetch(&object.component(i));
-    for (std::size_t i = 0; i < transform.childCount(); ++i)
-        __builtin_prefetch(transform.GetChild(i));
-    // Exact type checks are much cheaper than casts here, where every part
-    // of every figure passes each frame; a shape, by far the most common,
-    // is told at once (types that differ are told apart by their names).
-    // The first component is always the transform.
-    const engine::Animator* animator = nullptr;
-    for (std::size_t i = 1; i < object.componentCount(); ++i) {
-        const engine::Component& component = object.component(i);
-        const std::type_info& type = typeid(component);
-        if (type == typeid(engine::MeshRenderer))
-            continue;
-        if (type == typeid(engine::Animator))
-            animator = static_cast<const engine::Animator*>(&component);
-        // Interface layers are drawn by the HUD in screen pixels.
-        if (type == typeid(engine::Canvas))
-            return;
-    }
-    glm::mat4 world = Compose(parentWorld, LocalMatrix(transform));
-    FigureMotion motion;
-    if (animator && animator->enabled()) {
-        motion = MotionOf(*animator, object.handleIndex(), time);
-        figure = &motion;
+void Renderer::Place(const RendererDrawList::Node& node, float time) {
+    const glm::mat4 local = LocalMatrix(*node.transform);
+    Level& level = levels_[node.depth];
+    const Level* parent = node.depth > 0 ? &levels_[node.depth - 1] : nullptr;
+    glm::mat4 world = parent ? Compose(parent->world, local) : local;
+    level.figure = node.animator && node.animator->enabled();
+    if (level.figure) {
+        level.motion = MotionOf(*node.animator, node.handleIndex, time);
         AddContactShadow(world);
-        world = Compose(world, FigureRootPose(motion));
-    } else if (figure) {
-        world = Compose(world, FigurePartPose(*figure, object.name));
+        world = Compose(world, FigureRootPose(level.motion));
+    } else if (node.part != FigurePart::none && parent->figure) {
+        // Only a figure's own children are posed; what hangs from them moves with them.
+        world = Compose(world, FigurePartPose(parent->motion, node.part));
     }
-    for (std::size_t i = 1; i < object.componentCount(); ++i) {
-        const engine::Component& component = object.component(i);
-        if (typeid(component) != typeid(engine::MeshRenderer))
-            continue;
-        // The walk only reaches live objects that are active in the hierarchy.
-        const auto& mesh = static_cast<const engine::MeshRenderer&>(component);
-        if (mesh.isActiveAndEnabled())
-            AddShape(mesh, world);
-    }
-    // Only a figure's own children are posed; what hangs from them moves with them.
-    const FigureMotion* posed = figure == &motion ? figure : nullptr;
-    for (std::size_t i = 0; i < transform.childCount(); ++i) {
-        CollectSubtree(transform.GetChild(i)->gameObject(), world, posed, time);
-    }
+    level.world = world;
 }
 
 void Renderer::AddContactShadow(const glm::mat4& world) {

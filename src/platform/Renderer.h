@@ -10,13 +10,13 @@
 #include <glm/vec4.hpp>
 
 #include "platform/RendererBatch.h"
+#include "platform/RendererDrawList.h"
 #include "platform/RendererFigurePose.h"
 #include "platform/RendererTarget.h"
 #include "platform/ShaderProgram.h"
 
 namespace engine {
 class Camera;
-class GameObject;
 class MeshRenderer;
 class Scene;
 }  // namespace engine
@@ -83,9 +83,16 @@ private:
 
     bool CreateShadowMap();
     bool TargetReady(glm::ivec2 drawableSize);
+    /// Where one level of the branch being placed stands: the placement of
+    /// its last node, and that node's motion when it is a figure.
+    struct Level {
+        glm::mat4 world;
+        FigureMotion motion;
+        bool figure = false;
+    };
+
     void Collect(const engine::Scene& scene, glm::vec3 eye);
-    void CollectSubtree(const engine::GameObject& object, const glm::mat4& parentWorld,
-                        const FigureMotion* figure, float time);
+    void Place(const RendererDrawList::Node& node, float time);
     void AddContactShadow(const glm::mat4& world);
     void AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world);
     void AddPart(Primitive primitive, const glm::mat4& model, const Surface& surface);
@@ -106,6 +113,8 @@ private:
     // Bound for the full-screen pass, which reads no vertex attributes.
     GLuint screenVertexArray_ = 0;
     glm::vec3 sunDirection_;
+    RendererDrawList drawList_;
+    std::vector<Level> levels_;
     std::array<std::unique_ptr<RendererBatch>, kPrimitiveCount> batches_;
     // A flat disc under each figure, drawn in its own pass.
     std::unique_ptr<RendererBatch> contactShadows_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/trigonometric.hpp>
@@ -69,22 +70,39 @@ glm::mat4 FigureRootPose(const FigureMotion& motion) {
     return Lift(kHopHeight * std::abs(motion.stride));
 }
 
-glm::mat4 FigurePartPose(const FigureMotion& motion, std::string_view part) {
+FigurePart FigurePartNamed(std::string_view name) {
     namespace figure = engine::figure;
-    if (part == figure::kLeftLeg)
-        return Turn(motion.swing * motion.stride);
-    if (part == figure::kRightLeg)
-        return Turn(-motion.swing * motion.stride);
-    if (part == figure::kLeftArm)
-        return ArmPose(motion, 1);
-    if (part == figure::kRightArm)
-        return ArmPose(motion, -1);
-    if (part == figure::kBody)
-        return glm::mat4(glm::vec4(1 + 0.012f * motion.breath, 0, 0, 0),
-                         glm::vec4(0, 1 + 0.025f * motion.breath, 0, 0),
-                         glm::vec4(0, 0, 1 + 0.012f * motion.breath, 0), glm::vec4(0, 0, 0, 1));
-    if (part == figure::kHead)
-        return Lift(0.02f * motion.breath);
+    const std::pair<const char*, FigurePart> parts[] = {
+        {figure::kBody, FigurePart::body},       {figure::kHead, FigurePart::head},
+        {figure::kLeftArm, FigurePart::leftArm}, {figure::kRightArm, FigurePart::rightArm},
+        {figure::kLeftLeg, FigurePart::leftLeg}, {figure::kRightLeg, FigurePart::rightLeg},
+    };
+    for (const auto& [partName, part] : parts) {
+        if (name == partName)
+            return part;
+    }
+    return FigurePart::none;
+}
+
+glm::mat4 FigurePartPose(const FigureMotion& motion, FigurePart part) {
+    switch (part) {
+        case FigurePart::leftLeg:
+            return Turn(motion.swing * motion.stride);
+        case FigurePart::rightLeg:
+            return Turn(-motion.swing * motion.stride);
+        case FigurePart::leftArm:
+            return ArmPose(motion, 1);
+        case FigurePart::rightArm:
+            return ArmPose(motion, -1);
+        case FigurePart::body:
+            return glm::mat4(glm::vec4(1 + 0.012f * motion.breath, 0, 0, 0),
+                             glm::vec4(0, 1 + 0.025f * motion.breath, 0, 0),
+                             glm::vec4(0, 0, 1 + 0.012f * motion.breath, 0), glm::vec4(0, 0, 0, 1));
+        case FigurePart::head:
+            return Lift(0.02f * motion.breath);
+        case FigurePart::none:
+            break;
+    }
     return glm::mat4(1);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include <glm/mat4x4.hpp>
@@ -32,8 +33,13 @@ FigureMotion MotionOf(const engine::Animator& animator, std::size_t figureIndex,
 /// The whole figure's lift: a hop at each step.
 glm::mat4 FigureRootPose(const FigureMotion& motion);
 
-/// The turn of the part named `part` about its joint; identity for parts a
-/// figure does not move.
-glm::mat4 FigurePartPose(const FigureMotion& motion, std::string_view part);
+/// The parts of a figure that move on their own, told apart by their names.
+enum class FigurePart : std::uint8_t { none, body, head, leftArm, rightArm, leftLeg, rightLeg };
+
+/// The part a figure's child named `name` is; none for names a figure does not move.
+FigurePart FigurePartNamed(std::string_view name);
+
+/// The turn of `part` about its joint; identity for none.
+glm::mat4 FigurePartPose(const FigureMotion& motion, FigurePart part);
 
 }  // namespace platform

@@ -564,5 +564,70 @@ TEST_F(ObjectLifecycle, FindWithTagSkipsInactiveAndDestroyedObjects) {
     EXPECT_EQ(scene.FindObjectsWithTag("UIRoot"), (std::vector<GameObject*>{&shown}));
 }
 
+// --- The tree's version -----------------------------------------------------
+
+// One who keeps what it found in the tree (the renderer's draw list) trusts
+// it until the version moves: every change that adds, removes, frees, hides
+// or reorders an object must move it, and placements and switches must not.
+TEST_F(ObjectLifecycle, TheTreesVersionMovesWithEveryChangeOfTheTreeAndOnlyThen) {
+    GameObject& parent = scene.CreateObject("Parent");
+    GameObject& other = scene.CreateObject("Other");
+    GameObject& child = scene.CreateObject("Child", &parent.transform());
+    scene.CreateObject("Sibling", &parent.transform());
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"an object created", [&] { scene.CreateObject("New"); }, true},
+        {"a copy of a template made", [&] { scene.Instantiate(ShelfTemplate(journal)); }, true},
+        {"a component added", [&] { child.AddComponent<HookRecorder>(journal, "Added"); }, true},
+        {"moved to another parent", [&] { child.transform().SetParent(&other.transform()); }, true},
+        {"moved to the top level", [&] { child.transform().SetParent(nullptr); }, true},
+        {"moved back under a parent", [&] { child.transform().SetParent(&parent.transform()); },
+         true},
+        {"moved among its siblings", [&] { child.transform().SetSiblingIndex(1); }, true},
+        {"switched off", [&] { child.SetActive(false); }, true},
+        {"switched on", [&] { child.SetActive(true); }, true},
+        {"destroyed", [&] { scene.Destroy(other); }, true},
+        {"freed at the end of the frame", [&] { scene.Tick(kDt); }, true},
+        {"a frame with no change", [&] { scene.Tick(kDt); }, false},
+        {"switched on again", [&] { child.SetActive(true); }, false},
+        {"moved to the parent it has", [&] { child.transform().SetParent(&parent.transform()); },
+         false},
+        {"placed elsewhere",
+         [&] {
+             child.transform().SetLocalPosition({1, 2, 3});
+         },
+         false},
+        {"a component switched off", [&] { child.GetComponent<HookRecorder>()->SetEnabled(false); },
+         false},
+        {"renamed and retagged",
+         [&] {
+             child.name = "Renamed";
+             child.tag = "Tagged";
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = scene.structureVersion();
+        c.change();
+        EXPECT_EQ(scene.structureVersion() != before, c.moves);
+    }
+}
+
+TEST_F(ObjectLifecycle, AnotherScenesTreeNeverHasTheSameVersion) {
+    const std::uint64_t first = scene.structureVersion();
+    std::uint64_t freedScenes = 0;
+    for (int i = 0; i < 3; ++i) {
+        Scene made;
+        EXPECT_NE(made.structureVersion(), first);
+        EXPECT_NE(made.structureVersion(), freedScenes) << "a scene made where one was freed";
+        freedScenes = made.structureVersion();
+    }
+}
+
 }  // namespace
 }  // namespace engine

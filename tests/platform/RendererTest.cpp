@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "SceneFixture.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/MeshRenderer.h"
 #include "platform/LowPolyMesh.h"
 #include "platform/Renderer.h"
@@ -238,6 +240,110 @@ TEST_F(RendererTest, ABoxHidesWhatIsInsideItAndShowsTheFacesTheCameraSees) {
         const glm::ivec3 color = ColorAt(onFace);
         EXPECT_GT(color.r, color.b + 60) << "the outer box's front and top at " << onFace.y;
     }
+}
+
+// The renderer keeps a flat list of what it draws and walks the tree again
+// only when the tree changed: each kind of change must show in the very
+// next frame, and a freed object must never be read (the sanitizers watch).
+TEST_F(RendererTest, EveryChangeOfTheTreeShowsInTheNextFrame) {
+    engine::GameObject& group = AddBox("Group", {-3, 0.5f, 0}, {1, 1, 1});
+    engine::GameObject& hidden = scene.CreateObject("Hidden");
+    hidden.SetActive(false);
+    engine::GameObject& gone = AddBox("Gone", {3, 0.5f, 0}, {1, 1, 1});
+    engine::GameObject& moved = AddBox("Moved", {0, 0.5f, 2}, {1, 1, 1});
+    engine::GameObject& figure = AddFigure({0, 0, 0});
+    auto shapeOf = [](engine::GameObject& object) {
+        return object.GetComponent<engine::MeshRenderer>();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int shapes;
+        // Contact shadows come and go with figures: -1 fewer, +1 more.
+        int contactShadows;
+    };
+    const Case cases[] = {
+        {"an object created",
+         [&] {
+             AddBox("New", {1, 0.5f, 1}, {1, 1, 1});
+         },
+         1, 0},
+        {"a child created",
+         [&] {
+             scene.CreateObject("Child", &group.transform())
+                 .AddComponent<engine::MeshRenderer>()
+                 .size = glm::vec3(0.5f);
+         },
+         1, 0},
+        {"a shape added", [&] { group.AddComponent<engine::MeshRenderer>(); }, 1, 0},
+        {"a shape switched off", [&] { shapeOf(group)->SetEnabled(false); }, -1, 0},
+        {"a shape switched on", [&] { shapeOf(group)->SetEnabled(true); }, 1, 0},
+        {"an object switched off", [&] { group.SetActive(false); }, -3, 0},
+        {"an object switched on", [&] { group.SetActive(true); }, 3, 0},
+        {"moved under a switched-off parent",
+         [&] { moved.transform().SetParent(&hidden.transform()); }, -1, 0},
+        {"moved back to the top level", [&] { moved.transform().SetParent(nullptr); }, 1, 0},
+        {"destroyed", [&] { scene.Destroy(gone); }, -1, 0},
+        {"freed at the end of the frame", [&] { StepFrames(1); }, 0, 0},
+        {"an interface layer added", [&] { group.AddComponent<engine::Canvas>(); }, -3, 0},
+        {"an animator switched off",
+         [&] { figure.GetComponent<engine::Animator>()->SetEnabled(false); }, 0, -1},
+        {"an animator added", [&] { moved.AddComponent<engine::Animator>(); }, 0, 1},
+    };
+    renderer->Render(scene, {kWidth, kHeight});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto shapes = static_cast<int>(renderer->instanceCount());
+        const auto corners = static_cast<long>(renderer->vertexCount());
+        c.change();
+        renderer->Render(scene, {kWidth, kHeight});
+        EXPECT_EQ(static_cast<int>(renderer->instanceCount()), shapes + c.shapes);
+        if (c.shapes == 0) {
+            const long moreCorners = static_cast<long>(renderer->vertexCount()) - corners;
+            EXPECT_EQ((moreCorners > 0) - (moreCorners < 0), c.contactShadows);
+        }
+    }
+}
+
+// Shapes are drawn in the tree's order; of two in the same place, the one
+// drawn later shows.
+TEST_F(RendererTest, SiblingsMovedAmongThemselvesAreDrawnInTheirNewOrder) {
+    engine::GameObject& parent = scene.CreateObject("Parent");
+    for (const engine::Color color :
+         {engine::Color{0.9f, 0.1f, 0.1f, 1}, engine::Color{0.1f, 0.1f, 0.9f, 1}}) {
+        engine::GameObject& box = scene.CreateObject("Box", &parent.transform());
+        box.transform().SetLocalPosition({0, 1, 0});
+        auto& shape = box.AddComponent<engine::MeshRenderer>();
+        shape.size = glm::vec3(2);
+        shape.color = color;
+    }
+    renderer->Render(scene, {kWidth, kHeight});
+    const glm::ivec3 blueLast = ColorAt({0, 2, 0});
+    EXPECT_GT(blueLast.b, blueLast.r + 60);
+
+    parent.transform().GetChild(0)->SetAsLastSibling();
+    renderer->Render(scene, {kWidth, kHeight});
+    const glm::ivec3 redLast = ColorAt({0, 2, 0});
+    EXPECT_GT(redLast.r, redLast.b + 60);
+}
+
+// A scene made where another was freed must not be taken for it.
+TEST_F(RendererTest, ASceneMadeAfterAnotherWasFreedIsDrawnAsItsOwn) {
+    std::size_t shapes = 0;
+    for (int boxes = 1; boxes <= 3; ++boxes) {
+        auto other = std::make_unique<engine::Scene>();
+        engine::GameObject& cameraObject = other->CreateObject("Main Camera");
+        cameraObject.tag = "MainCamera";
+        cameraObject.AddComponent<engine::Camera>();
+        for (int i = 0; i < boxes; ++i)
+            other->CreateObject("Box").AddComponent<engine::MeshRenderer>();
+        renderer->Render(*other, {kWidth, kHeight});
+        EXPECT_EQ(renderer->instanceCount(), static_cast<std::size_t>(boxes));
+        shapes = renderer->instanceCount();
+    }
+    renderer->Render(scene, {kWidth, kHeight});
+    EXPECT_NE(renderer->instanceCount(), shapes);
+    EXPECT_EQ(renderer->instanceCount(), 1u) << "the fixture's floor alone";
 }
 
 // A phone or browser build would compile the same text under GLSL ES 3.00.

@@ -1,0 +1,67 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/RendererFigurePose.h"
+
+namespace engine {
+class Animator;
+class GameObject;
+class MeshRenderer;
+class Scene;
+class Transform;
+}  // namespace engine
+
+namespace platform {
+
+/// What the renderer draws of a scene, as one flat list in the order it
+/// places the shapes: every object that is switched on and has shapes, a
+/// figure's animator or such objects below it, each after its parent.
+///
+/// Walking the object tree itself is a chain of waits for memory (object,
+/// component list, components, child list, child, ...), most of a crowded
+/// frame's gathering; the list hands over each object's transform and
+/// shapes directly, known many steps ahead. The tree changes now and then,
+/// its placements every frame: the list is made again from the tree
+/// whenever the scene's structure version moves, and that version moves
+/// with every change that could free what the list points at. Whether a
+/// shape or an animator is switched on is read every frame, not kept.
+class RendererDrawList {
+public:
+    struct Node {
+        const engine::Transform* transform;
+        /// The shapes on the object: `Shapes()` from `firstShape` on.
+        std::uint32_t firstShape;
+        std::uint32_t shapeCount;
+        /// 0 for an object at the top level; its parent is the nearest
+        /// node before it one level up.
+        std::uint32_t depth;
+        /// The object's number in the handle table, which sets a figure's phase.
+        std::uint32_t handleIndex;
+        /// The animator that makes the object a figure, or null.
+        const engine::Animator* animator;
+        /// Which part of its parent's figure it is, if its parent has an animator.
+        FigurePart part;
+    };
+
+    /// Makes the list again from `scene`'s tree unless it already matches.
+    /// True when it was made again.
+    bool Update(const engine::Scene& scene);
+
+    const std::vector<Node>& nodes() const { return nodes_; }
+    const std::vector<const engine::MeshRenderer*>& shapes() const { return shapes_; }
+    /// One more than the deepest node's depth.
+    std::size_t levels() const { return levels_; }
+
+private:
+    void AddSubtree(const engine::GameObject& object, std::uint32_t depth, bool figureChild);
+
+    const engine::Scene* scene_ = nullptr;
+    std::uint64_t version_ = 0;
+    std::vector<Node> nodes_;
+    std::vector<const engine::MeshRenderer*> shapes_;
+    std::size_t levels_ = 0;
+};
+
+}  // namespace platform
