@@ -17,7 +17,6 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
-#include "engine/Prefetch.h"
 #include "engine/Scene.h"
 
 namespace platform {
@@ -58,9 +57,6 @@ constexpr int kRoundSegments = 8;
 constexpr int kSphereRings = 4;
 constexpr int kDiscSegments = 8;
 constexpr float kOpaqueAlpha = 0.999f;
-// How far ahead of the one being placed the objects and shapes are fetched.
-constexpr std::size_t kNodesAhead = 8;
-constexpr std::size_t kShapesAhead = 8;
 
 // Shapes lying flat on the ground (the floor, the street, mats and what is
 // printed on them) have nothing under them to shade: leaving them out of
@@ -99,12 +95,6 @@ glm::mat4 Compose(const glm::mat4& outer, const glm::mat4& inner) {
     }
     placed[3] = outer[0] * inner[3].x + outer[1] * inner[3].y + outer[2] * inner[3].z + outer[3];
     return placed;
-}
-
-// Asks for every cache line of `object` to be fetched.
-template <class T>
-void FetchWhole(const T* object) {
-    engine::Prefetch(object, static_cast<int>(sizeof(T) / 64 + 2));
 }
 
 // The camera's near and far clip distances, kept apart and in front of it.
@@ -317,38 +307,32 @@ void Renderer::Collect(const engine::Scene& scene, glm::vec3 eye) {
     for (auto& batch : batches_)
         batch->Clear(eye, sunDirection_);
     contactShadows_->Clear(eye, sunDirection_);
-    if (drawList_.Update(scene))
-        levels_.resize(drawList_.levels());
-    const float time = scene.time.time;
-    const std::vector<RendererDrawList::Node>& nodes = drawList_.nodes();
+    time_ = scene.time.time;
+    drawList_.Walk(scene, *this);
+}
+
+void Renderer::Visit(const RendererDrawList::Node& node) {
+    // Grows only with the deepest tree seen.
+    if (node.depth >= levels_.size())
+        levels_.resize(node.depth + 1);
+    Place(node);
+    const glm::mat4& world = levels_[node.depth].world;
     const std::vector<const engine::MeshRenderer*>& shapes = drawList_.shapes();
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        // The objects lie all over the heap; asked for well ahead, they
-        // arrive while the ones before them are placed.
-        if (i + kNodesAhead < nodes.size())
-            FetchWhole(nodes[i + kNodesAhead].transform);
-        const RendererDrawList::Node& node = nodes[i];
-        Place(node, time);
-        const glm::mat4& world = levels_[node.depth].world;
-        const std::uint32_t end = node.firstShape + node.shapeCount;
-        for (std::uint32_t shape = node.firstShape; shape < end; ++shape) {
-            if (shape + kShapesAhead < shapes.size())
-                FetchWhole(shapes[shape + kShapesAhead]);
-            const engine::MeshRenderer& mesh = *shapes[shape];
-            if (mesh.isActiveAndEnabled())
-                AddShape(mesh, world);
-        }
+    for (std::uint32_t i = 0; i < node.shapeCount; ++i) {
+        const engine::MeshRenderer& mesh = *shapes[node.firstShape + i];
+        if (mesh.isActiveAndEnabled())
+            AddShape(mesh, world);
     }
 }
 
-void Renderer::Place(const RendererDrawList::Node& node, float time) {
+void Renderer::Place(const RendererDrawList::Node& node) {
     const glm::mat4 local = LocalMatrix(*node.transform);
     Level& level = levels_[node.depth];
     const Level* parent = node.depth > 0 ? &levels_[node.depth - 1] : nullptr;
     glm::mat4 world = parent ? Compose(parent->world, local) : local;
     level.figure = node.animator && node.animator->enabled();
     if (level.figure) {
-        level.motion = MotionOf(*node.animator, node.handleIndex, time);
+        level.motion = MotionOf(*node.animator, node.handleIndex, time_);
         AddContactShadow(world);
         world = Compose(world, FigureRootPose(level.motion));
     } else if (node.part != FigurePart::none && parent->figure) {

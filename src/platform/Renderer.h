@@ -30,7 +30,7 @@ namespace platform {
 /// animators. Every kind of shape is one instanced draw per pass, so the
 /// number of draw calls does not grow with the scene. Needs a current
 /// OpenGL 3.3 core context for its whole life.
-class Renderer {
+class Renderer : private RendererDrawList::Visitor {
 public:
     Renderer();
     ~Renderer();
@@ -62,6 +62,9 @@ public:
     double gatherSeconds() const { return lastGatherSeconds_; }
 
 private:
+    // Hands the objects to Visit.
+    friend class RendererDrawList;
+
     enum Primitive { kBox, kSphere, kCylinder, kPrimitiveCount };
 
     /// What a shape's parts share: their colour, the tiles on their tops
@@ -92,7 +95,9 @@ private:
     };
 
     void Collect(const engine::Scene& scene, glm::vec3 eye);
-    void Place(const RendererDrawList::Node& node, float time);
+    /// Places one object of the draw list and adds its shapes.
+    void Visit(const RendererDrawList::Node& node) override;
+    void Place(const RendererDrawList::Node& node);
     void AddContactShadow(const glm::mat4& world);
     void AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world);
     void AddPart(Primitive primitive, const glm::mat4& model, const Surface& surface);
@@ -115,6 +120,8 @@ private:
     glm::vec3 sunDirection_;
     RendererDrawList drawList_;
     std::vector<Level> levels_;
+    // The scene's time in the frame being gathered.
+    float time_ = 0;
     std::array<std::unique_ptr<RendererBatch>, kPrimitiveCount> batches_;
     // A flat disc under each figure, drawn in its own pass.
     std::unique_ptr<RendererBatch> contactShadows_;

@@ -31,7 +31,7 @@ class RendererDrawList {
 public:
     struct Node {
         const engine::Transform* transform;
-        /// The shapes on the object: `Shapes()` from `firstShape` on.
+        /// The shapes on the object: `shapes()` from `firstShape` on.
         std::uint32_t firstShape;
         std::uint32_t shapeCount;
         /// 0 for an object at the top level; its parent is the nearest
@@ -45,23 +45,52 @@ public:
         FigurePart part;
     };
 
-    /// Makes the list again from `scene`'s tree unless it already matches.
-    /// True when it was made again.
-    bool Update(const engine::Scene& scene);
+    /// Whom the nodes are handed to, in order.
+    class Visitor {
+    public:
+        virtual void Visit(const Node& node) = 0;
 
-    const std::vector<Node>& nodes() const { return nodes_; }
+    protected:
+        ~Visitor() = default;
+    };
+
+    /// Hands every node of `scene` to `visitor` in order. When the tree
+    /// changed, the list is made again on the way, each node handed over as
+    /// soon as it is found, while its object is fresh in the cache.
+    /// `visitor` must neither change the tree nor free any of it.
+    template <class SomeVisitor>
+    void Walk(const engine::Scene& scene, SomeVisitor& visitor) {
+        if (!Matches(scene)) {
+            Rebuild(scene, visitor);
+            return;
+        }
+        // Called as its own type, which may place the node in line.
+        for (std::size_t i = 0; i < nodes_.size(); ++i) {
+            FetchAhead(i + kNodesAhead);
+            visitor.SomeVisitor::Visit(nodes_[i]);
+        }
+    }
+
     const std::vector<const engine::MeshRenderer*>& shapes() const { return shapes_; }
-    /// One more than the deepest node's depth.
-    std::size_t levels() const { return levels_; }
 
 private:
-    void AddSubtree(const engine::GameObject& object, std::uint32_t depth, bool figureChild);
+    // How many nodes ahead of the one handed over its objects are fetched.
+    static constexpr std::size_t kNodesAhead = 8;
+
+    bool Matches(const engine::Scene& scene) const;
+    void FetchAhead(std::size_t node) const {
+        if (node < nodes_.size())
+            FetchObjects(nodes_[node]);
+    }
+    void FetchObjects(const Node& node) const;
+    void Rebuild(const engine::Scene& scene, Visitor& visitor);
+    void AddSubtree(const engine::GameObject& object, std::uint32_t depth, bool figureChild,
+                    Visitor& visitor);
 
     const engine::Scene* scene_ = nullptr;
     std::uint64_t version_ = 0;
     std::vector<Node> nodes_;
     std::vector<const engine::MeshRenderer*> shapes_;
-    std::size_t levels_ = 0;
 };
 
 }  // namespace platform
