@@ -30,7 +30,7 @@ namespace platform {
 /// animators. Every kind of shape is one instanced draw per pass, so the
 /// number of draw calls does not grow with the scene. Needs a current
 /// OpenGL 3.3 core context for its whole life.
-class Renderer : private RendererDrawList::Visitor {
+class Renderer final : private RendererDrawList::Visitor {
 public:
     Renderer();
     ~Renderer();

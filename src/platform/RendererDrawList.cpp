@@ -58,9 +58,10 @@ void RendererDrawList::AddSubtree(const engine::GameObject& object, std::uint32_
     // first component is always the transform.
     const engine::Animator* animator = nullptr;
     for (std::size_t i = 1; i < object.componentCount(); ++i) {
-        const std::type_info& type = typeid(object.component(i));
+        const engine::Component& component = object.component(i);
+        const std::type_info& type = typeid(component);
         if (type == typeid(engine::Animator))
-            animator = static_cast<const engine::Animator*>(&object.component(i));
+            animator = static_cast<const engine::Animator*>(&component);
         // Interface layers are drawn by the HUD in screen pixels.
         if (type == typeid(engine::Canvas))
             return;
