@@ -20,10 +20,10 @@
 #include "engine/Animator.h"
 #include "engine/PrefsStore.h"
 #include "engine/Scene.h"
-#include "platform/Renderer.h"
-#include "platform/Screenshot.h"
-#include "platform/Window.h"
-#include "shop/ShopScene.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
+#include "platform/desktop/Window.h"
+#include "shop/scene/ShopScene.h"
 
 namespace {
 

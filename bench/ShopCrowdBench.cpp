@@ -32,7 +32,7 @@
 #include "floor/NavAgent.h"
 #include "nav/NavMeshSystem.h"
 #include "player/WareHouse.h"
-#include "shop/ShopScene.h"
+#include "shop/scene/ShopScene.h"
 #include "support/HeapCount.h"
 #include "support/LargeCases.h"
 #include "support/Measure.h"

@@ -11,8 +11,8 @@
 #include "player/PickManager.h"
 #include "player/PlayerController.h"
 #include "player/WareHouse.h"
-#include "shop/ShopScene.h"
-#include "shop/ShopTemplates.h"
+#include "shop/scene/ShopScene.h"
+#include "shop/looks/ShopTemplates.h"
 
 namespace {
 

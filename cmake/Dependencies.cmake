@@ -61,10 +61,16 @@ if(SHOPFLOOR_BUILD_BENCH)
   shopfloor_require(benchmark_FOUND "Google Benchmark" libbenchmark-dev)
 endif()
 
-# A library from every *.cpp of a source folder; a folder without sources yet
-# is an interface library, so whatever links it still gets what it passes on.
+# A library from every *.cpp of a source folder and of the subfolders named
+# after it (a folder's concerns, or the backend it is built for); a folder
+# without sources yet is an interface library, so whatever links it still
+# gets what it passes on.
 function(shopfloor_folder_library target folder)
-  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  set(patterns ${folder}/*.cpp)
+  foreach(subfolder IN LISTS ARGN)
+    list(APPEND patterns ${folder}/${subfolder}/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(NOT sources)
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)

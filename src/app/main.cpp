@@ -25,14 +25,14 @@
 #include "engine/Log.h"
 #include "engine/SqlitePrefs.h"
 #include "engine/Time.h"
-#include "platform/DesktopVibrationBridge.h"
-#include "platform/WindowedRun.h"
+#include "platform/desktop/DesktopVibrationBridge.h"
+#include "platform/desktop/WindowedRun.h"
 #include "presentation/MultiHaptic.h"
-#include "shop/AutoplayDriver.h"
-#include "shop/ShopFigures.h"
-#include "shop/ShopHealth.h"
-#include "shop/ShopLayout.h"
-#include "shop/ShopScene.h"
+#include "shop/autoplay/AutoplayDriver.h"
+#include "shop/watch/ShopFigures.h"
+#include "shop/watch/ShopHealth.h"
+#include "shop/scene/ShopLayout.h"
+#include "shop/scene/ShopScene.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "FuzzInput.h"
-#include "platform/HudFonts.h"
+#include "platform/hud/HudFonts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fuzzing::InputFolder folder;

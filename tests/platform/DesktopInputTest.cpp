@@ -7,7 +7,7 @@
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
-#include "platform/DesktopInput.h"
+#include "platform/desktop/DesktopInput.h"
 
 namespace {
 

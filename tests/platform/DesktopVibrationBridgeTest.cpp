@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/DesktopVibrationBridge.h"
+#include "platform/desktop/DesktopVibrationBridge.h"
 
 namespace {
 

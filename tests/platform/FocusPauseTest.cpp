@@ -1,7 +1,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/FocusPause.h"
+#include "platform/desktop/FocusPause.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/HudFonts.h"
+#include "platform/hud/HudFonts.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

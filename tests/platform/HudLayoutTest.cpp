@@ -7,12 +7,12 @@
 #include "SceneFixture.h"
 #include "engine/Camera.h"
 #include "engine/ScreenAnchor.h"
-#include "platform/HudLayout.h"
+#include "platform/hud/HudLayout.h"
 #include "player/UnlockUI.h"
 #include "presentation/LearnManager.h"
 #include "presentation/OptionManager.h"
-#include "shop/InfoScreen.h"
-#include "shop/ShopScene.h"
+#include "shop/feel/InfoScreen.h"
+#include "shop/scene/ShopScene.h"
 
 namespace {
 

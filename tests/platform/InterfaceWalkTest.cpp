@@ -6,7 +6,7 @@
 #include "SceneFixture.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
-#include "platform/InterfaceWalk.h"
+#include "platform/hud/InterfaceWalk.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
-#include "platform/LowPolyMesh.h"
+#include "platform/render/LowPolyMesh.h"
 
 namespace {
 

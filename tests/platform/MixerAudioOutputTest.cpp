@@ -1,4 +1,4 @@
-#include "platform/MixerAudioOutput.h"
+#include "platform/desktop/MixerAudioOutput.h"
 
 #include <gtest/gtest.h>
 

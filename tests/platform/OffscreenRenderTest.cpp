@@ -12,8 +12,8 @@
 #include "engine/Image.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Text.h"
-#include "platform/Window.h"
-#include "platform/WindowedRun.h"
+#include "platform/desktop/Window.h"
+#include "platform/desktop/WindowedRun.h"
 
 namespace {
 

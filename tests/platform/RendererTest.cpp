@@ -12,12 +12,12 @@
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/MeshRenderer.h"
-#include "platform/LowPolyMesh.h"
-#include "platform/Renderer.h"
-#include "platform/RendererBatch.h"
-#include "platform/RendererShaders.h"
-#include "platform/ShaderProgram.h"
-#include "platform/Window.h"
+#include "platform/render/LowPolyMesh.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/RendererBatch.h"
+#include "platform/render/RendererShaders.h"
+#include "platform/render/ShaderProgram.h"
+#include "platform/desktop/Window.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "shop/AutoplayDriver.h"
+#include "shop/autoplay/AutoplayDriver.h"
 
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
 #include "economy/SaveManager.h"
 #include "floor/CustomerManager.h"
-#include "shop/ShopScene.h"
+#include "shop/scene/ShopScene.h"
 
 namespace {
 

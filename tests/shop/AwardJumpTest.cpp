@@ -4,8 +4,8 @@
 #include "economy/GameManager.h"
 #include "engine/Animator.h"
 #include "presentation/EffectManagerFly.h"
-#include "shop/AwardJump.h"
-#include "shop/ShopScene.h"
+#include "presentation/AwardJump.h"
+#include "shop/scene/ShopScene.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shop/CustomerFlow.h"
+#include "shop/rules/CustomerFlow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shop/CustomerTemplates.h"
+#include "shop/looks/CustomerTemplates.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include "floor/Waiting.h"
 #include "nav/AvoidanceAgent.h"
 #include "physics/Rigidbody.h"
-#include "shop/CustomerBubble.h"
+#include "shop/feel/CustomerBubble.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "shop/EffectSound.h"
+#include "presentation/EffectSound.h"
 
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
 #include "engine/AudioSource.h"
 #include "player/PickManager.h"
-#include "shop/CarrySounds.h"
-#include "shop/OptionsTemplates.h"
-#include "shop/ShopTemplates.h"
-#include "shop/UnlockTemplates.h"
+#include "shop/feel/CarrySounds.h"
+#include "shop/looks/OptionsTemplates.h"
+#include "shop/looks/ShopTemplates.h"
+#include "shop/looks/UnlockTemplates.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shop/HandStackLook.h"
+#include "shop/feel/HandStackLook.h"
 
 #include <gtest/gtest.h>
 

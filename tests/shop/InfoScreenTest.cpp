@@ -8,8 +8,8 @@
 #include "SceneFixture.h"
 #include "analytics/PellDebugUIScreenInfo.h"
 #include "engine/Button.h"
-#include "shop/InfoScreen.h"
-#include "shop/ShopScene.h"
+#include "shop/feel/InfoScreen.h"
+#include "shop/scene/ShopScene.h"
 
 namespace {
 

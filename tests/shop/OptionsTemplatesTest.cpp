@@ -1,4 +1,4 @@
-#include "shop/OptionsTemplates.h"
+#include "shop/looks/OptionsTemplates.h"
 
 #include <gtest/gtest.h>
 

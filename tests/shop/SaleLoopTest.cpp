@@ -21,10 +21,10 @@
 #include "player/WareHouse.h"
 #include "presentation/EffectManager.h"
 #include "presentation/LearnManager.h"
-#include "shop/FloorRecolour.h"
-#include "shop/ShopLayout.h"
-#include "shop/ShopScene.h"
-#include "shop/TutorialProgress.h"
+#include "shop/feel/FloorRecolour.h"
+#include "shop/scene/ShopLayout.h"
+#include "shop/scene/ShopScene.h"
+#include "shop/rules/TutorialProgress.h"
 
 namespace {
 

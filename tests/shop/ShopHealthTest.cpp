@@ -1,4 +1,4 @@
-#include "shop/ShopHealth.h"
+#include "shop/watch/ShopHealth.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include "floor/Desk.h"
 #include "player/PickManager.h"
 #include "player/WareHouse.h"
-#include "shop/AutoplayDriver.h"
-#include "shop/ShopScene.h"
+#include "shop/autoplay/AutoplayDriver.h"
+#include "shop/scene/ShopScene.h"
 
 namespace {
 

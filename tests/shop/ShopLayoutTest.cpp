@@ -1,4 +1,4 @@
-#include "shop/ShopLayout.h"
+#include "shop/scene/ShopLayout.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "shop/UnlockTemplates.h"
+#include "shop/looks/UnlockTemplates.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include "physics/CapsuleCollider.h"
 #include "physics/Rigidbody.h"
 #include "player/UnlockUI.h"
-#include "shop/ShopLayout.h"
-#include "shop/ShopTemplates.h"
+#include "shop/scene/ShopLayout.h"
+#include "shop/looks/ShopTemplates.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shop/WalletPop.h"
+#include "shop/feel/WalletPop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,135 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/render/RendererBatch.h"
+#include "platform/render/RendererDrawList.h"
+#include "platform/render/RendererFigurePose.h"
+#include "platform/render/RendererTarget.h"
+#include "platform/render/ShaderProgram.h"
+
+namespace engine {
+class Camera;
+class MeshRenderer;
+class Scene;
+}  // namespace engine
+
+namespace platform {
+
+/// Draws the scene's mesh renderers from its main camera in the shop's toon
+/// look: a sun with a soft shadow map fitted to what the camera sees, a
+/// sky-and-ground ambient, dark outlines, a rim light, gamma-correct colour,
+/// and soft contact shadows under figures, whose parts it poses from their
+/// animators. Every kind of shape is one instanced draw per pass, so the
+/// number of draw calls does not grow with the scene. Needs a current
+/// OpenGL 3.3 core context for its whole life.
+class Renderer final : private RendererDrawList::Visitor {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// False when the shaders or the shadow map did not build (logged once); Render then only
+    /// clears.
+    bool ready() const { return ready_; }
+
+    /// Clears to the camera's background and draws every active object's
+    /// enabled mesh renderers into the default framebuffer of `drawableSize` pixels.
+    void Render(const engine::Scene& scene, glm::ivec2 drawableSize);
+
+    /// Where the sun stands, as a direction towards it (normalised here; it
+    /// must point above the floor).
+    void SetSunDirection(glm::vec3 towardsSun);
+
+    /// Shapes drawn by the last Render (a capsule counts as three), for checks and benchmarks.
+    std::size_t instanceCount() const { return lastInstanceCount_; }
+    /// Draw calls issued by the last Render.
+    std::size_t drawCallCount() const { return lastDrawCalls_; }
+    /// Corners the last Render placed, and the triangles it handed to
+    /// OpenGL over all its passes (only those each pass's culling keeps).
+    std::size_t vertexCount() const { return lastVertexCount_; }
+    std::size_t triangleCount() const { return lastTriangleCount_; }
+    /// Seconds the last Render spent on the processor gathering and placing
+    /// the shapes, before handing them to OpenGL.
+    double gatherSeconds() const { return lastGatherSeconds_; }
+
+private:
+    // Hands the objects to Visit.
+    friend class RendererDrawList;
+
+    enum Primitive { kBox, kSphere, kCylinder, kPrimitiveCount };
+
+    /// What a shape's parts share: their colour, the tiles on their tops
+    /// and whether they may cast a shadow.
+    struct Surface {
+        glm::vec4 color;
+        float tileSize;
+        bool castsShadow;
+    };
+
+    struct Programs {
+        Programs();
+        ShaderProgram lit;
+        ShaderProgram depth;
+        ShaderProgram compose;
+        ShaderProgram contactShadow;
+        bool valid() const;
+    };
+
+    bool CreateShadowMap();
+    bool TargetReady(glm::ivec2 drawableSize);
+    /// Where one level of the branch being placed stands: the placement of
+    /// its last node, and that node's motion when it is a figure.
+    struct Level {
+        glm::mat4 world;
+        FigureMotion motion;
+        bool figure = false;
+    };
+
+    void Collect(const engine::Scene& scene, glm::vec3 eye);
+    /// Places one object of the draw list and adds its shapes.
+    void Visit(const RendererDrawList::Node& node) override;
+    void Place(const RendererDrawList::Node& node);
+    void AddContactShadow(const glm::mat4& world);
+    void AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world);
+    void AddPart(Primitive primitive, const glm::mat4& model, const Surface& surface);
+    void DrawGroups(RendererBatch::Pass pass, RendererBatch::Group first,
+                    RendererBatch::Group last);
+    void DrawShadowMap(const glm::mat4& lightViewProjection);
+    void DrawLit(const engine::Camera& camera, const glm::mat4& viewProjection);
+    void DrawCompose(glm::vec2 clipRange, const glm::mat4& lightFromScreen);
+    void DrawContactShadows(const glm::mat4& viewProjection);
+    void DrawTransparent();
+
+    Programs programs_;
+    bool ready_ = false;
+    GLuint shadowTexture_ = 0;
+    GLuint shadowFramebuffer_ = 0;
+    RendererTarget target_;
+    bool targetFailed_ = false;
+    // Bound for the full-screen pass, which reads no vertex attributes.
+    GLuint screenVertexArray_ = 0;
+    glm::vec3 sunDirection_;
+    RendererDrawList drawList_;
+    std::vector<Level> levels_;
+    // The scene's time in the frame being gathered.
+    float time_ = 0;
+    std::array<std::unique_ptr<RendererBatch>, kPrimitiveCount> batches_;
+    // A flat disc under each figure, drawn in its own pass.
+    std::unique_ptr<RendererBatch> contactShadows_;
+    std::size_t lastInstanceCount_ = 0;
+    std::size_t lastDrawCalls_ = 0;
+    std::size_t lastVertexCount_ = 0;
+    std::size_t lastTriangleCount_ = 0;
+    double lastGatherSeconds_ = 0;
+};
+
+}  // namespace platform

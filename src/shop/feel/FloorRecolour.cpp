@@ -1,0 +1,51 @@
+#include "shop/feel/FloorRecolour.h"
+
+#include "engine/Image.h"
+#include "engine/Scene.h"
+#include "floor/CustomerManager.h"
+
+namespace shopfloor::shop {
+namespace {
+
+// Palette 1 of the effect holds the floor colours.
+constexpr int kFloorPalette = 1;
+
+}  // namespace
+
+void FloorRecolour::Update() {
+    const std::size_t desks =
+        CustomerManager::instance ? CustomerManager::instance->desks.size() : 0;
+    for (; desks_ < desks; ++desks_) {
+        if (effect)
+            effect->RandomOneColor(kFloorPalette);
+    }
+}
+
+EffectManager::Palette FloorPalette() {
+    return {
+        {0.78f, 0.87f, 0.97f, 1},  // sky
+        {0.99f, 0.85f, 0.76f, 1},  // peach
+        {0.87f, 0.83f, 0.97f, 1},  // lavender
+        {0.97f, 0.93f, 0.72f, 1},  // lemon
+        {0.98f, 0.8f, 0.84f, 1},   // rose
+        {0.76f, 0.93f, 0.84f, 1},  // mint, the first desk's
+    };
+}
+
+EffectManager& BuildFloorRecolour(engine::Scene& scene, engine::MeshRenderer& floor,
+                                  engine::Image& circle, engine::Camera& view) {
+    EffectManager* built = nullptr;
+    scene.Build([&] {
+        engine::GameObject& object = scene.CreateObject("EffectManager");
+        auto& effect = object.AddComponent<EffectManager>();
+        effect.randomColorList = FloorPalette();
+        effect.floorMesh = floor;
+        effect.crricle = circle;
+        effect.cam = view;
+        object.AddComponent<FloorRecolour>().effect = effect;
+        built = &effect;
+    });
+    return *built;
+}
+
+}  // namespace shopfloor::shop

@@ -1,0 +1,19 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "player/CameraFocus.h"
+#include "shop/rules/TutorialProgress.h"
+
+namespace shopfloor::shop {
+
+/// Hands the guide's present goal to the camera's framing every frame, so
+/// that a new player sees where to go next beside the figure.
+class GoalFraming : public engine::Component {
+public:
+    engine::Ref<CameraFocus> focus;
+    engine::Ref<TutorialProgress> progress;
+
+    void Update() override;
+};
+
+}  // namespace shopfloor::shop

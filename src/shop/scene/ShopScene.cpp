@@ -1,0 +1,447 @@
+#include "shop/scene/ShopScene.h"
+
+#include <string>
+
+#include <memory>
+
+#include "analytics/PellStartup.h"
+#include "economy/GameManager.h"
+#include "economy/SaveManager.h"
+#include "engine/Animator.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasScaler.h"
+#include "engine/Image.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ScreenAnchor.h"
+#include "engine/Text.h"
+#include "floor/CustomerManager.h"
+#include "floor/Desk.h"
+#include "nav/NavObstacle.h"
+#include "nav/NavSurface.h"
+#include "physics/BoxCollider.h"
+#include "physics/CapsuleCollider.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/Rigidbody.h"
+#include "player/CameraFocus.h"
+#include "player/CameraFollow.h"
+#include "player/PickManager.h"
+#include "player/PlayerController.h"
+#include "player/WareHouse.h"
+#include "presentation/EffectManagerFly.h"
+#include "presentation/OptionManager.h"
+#include "shop/feel/CarrySounds.h"
+#include "shop/rules/CustomerFlow.h"
+#include "shop/looks/CustomerTemplates.h"
+#include "shop/feel/FloorRecolour.h"
+#include "shop/feel/GoalFraming.h"
+#include "shop/feel/HandStackLook.h"
+#include "shop/looks/OptionsTemplates.h"
+#include "shop/looks/Shapes.h"
+#include "shop/rules/ShopAnalytics.h"
+#include "shop/scene/ShopLayout.h"
+#include "shop/scene/ShopSurroundings.h"
+#include "shop/looks/ShopTemplates.h"
+#include "shop/rules/TutorialProgress.h"
+#include "shop/looks/UnlockTemplates.h"
+#include "shop/feel/WalletPop.h"
+#include "shop/feel/ZoneWidgetSpacing.h"
+
+namespace shopfloor::shop {
+namespace {
+
+constexpr engine::Color kFloor{0.93f, 0.9f, 0.84f, 1};
+constexpr engine::Color kWall{0.62f, 0.82f, 0.96f, 1};
+constexpr engine::Color kShirt{1.0f, 0.55f, 0.25f, 1};
+constexpr engine::Color kPanel{0.98f, 0.96f, 0.9f, 0.95f};
+
+constexpr float kCameraPitch = 40;
+constexpr float kCameraFieldOfView = 30;
+constexpr float kCameraDistance = 40;
+// A phone held upright still shows this much of the floor's width around the figure.
+constexpr float kLeastSeenWidth = 22;
+// The pavement and street in front of the shop, that the camera may show.
+constexpr float kPavementDepth = 6;
+constexpr float kFloorTile = 2;
+
+constexpr glm::vec2 kTopCentre{0.5f, 1};
+// The guide's arrow about its object: its head below, its shaft above.
+constexpr glm::vec3 kArrowLow{-0.55f, -0.1f, -0.2f};
+constexpr glm::vec3 kArrowHigh{0.55f, 1.6f, 0.2f};
+
+struct Interface {
+    engine::Transform* root;
+    engine::Text* moneyText;
+    engine::Transform* walletIcon;
+    engine::Image* walletRing;
+};
+
+engine::GameObject& Place(engine::Scene& scene, const char* name, glm::vec3 position,
+                          engine::Transform* parent = nullptr) {
+    engine::GameObject& object = scene.CreateObject(name, parent);
+    object.transform().SetPosition(position);
+    return object;
+}
+
+void AddTrigger(engine::GameObject& object, const char* tag, glm::vec3 size) {
+    object.tag = tag;
+    object.AddComponent<physics::BoxCollider>(
+        physics::BoxColliderSettings{{0, size.y / 2, 0}, size, true});
+}
+
+void AddWall(engine::Scene& scene, const char* name, glm::vec3 center, glm::vec3 size) {
+    engine::GameObject& wall = Place(scene, name, center);
+    AddShape(wall, engine::MeshShape::Box, size, {0, 0, 0}, kWall);
+    wall.AddComponent<physics::BoxCollider>(physics::BoxColliderSettings{{0, 0, 0}, size, false});
+    wall.AddComponent<nav::NavObstacle>().size = size;
+}
+
+engine::MeshRenderer& BuildRoom(engine::Scene& scene, const ShopLayout& layout) {
+    auto& physics = scene.System<physics::PhysicsWorld>();
+    for (int layer = 0; layer < 32; ++layer) {
+        if (layer != layout::kRegisterVolumeLayer)
+            physics.IgnoreLayerContacts(layout::kCustomerLayer, layer);
+    }
+    const glm::vec3 size = layout.floorSize;
+    engine::GameObject& floor = Place(scene, "Floor", {0, -size.y / 2, 0});
+    floor.layer = layout::kFloorLayer;
+    AddShape(floor, engine::MeshShape::Box, size, {0, 0, 0}, kFloor);
+    floor.GetComponent<engine::MeshRenderer>()->tileSize = kFloorTile;
+    floor.AddComponent<physics::BoxCollider>(physics::BoxColliderSettings{{0, 0, 0}, size, false});
+    // Customers walk on the floor's top.
+    Place(scene, "WalkableFloor", {0, 0, 0}).AddComponent<nav::NavSurface>().size = {size.x,
+                                                                                     size.z};
+    for (const WallPiece& wall : layout.walls)
+        AddWall(scene, wall.name.c_str(), wall.center, wall.size);
+    BuildSurroundings(scene, layout);
+    return *floor.GetComponent<engine::MeshRenderer>();
+}
+
+engine::GameObject& BuildPlayer(engine::Scene& scene, const ShopLayout& layout,
+                                engine::GameObject& staffPanel) {
+    const glm::vec3 start = layout.playerStart;
+    engine::GameObject& player = Place(scene, "Player", start);
+    player.tag = "Player";
+    AddFigure(player, {kShirt,
+                       {0.2f, 0.24f, 0.42f, 1},
+                       {0.32f, 0.18f, 0.08f, 1},
+                       HairStyle::crop,
+                       Outfit::apron,
+                       {0.2f, 0.6f, 0.45f, 1}});
+    player.AddComponent<physics::Rigidbody>();
+    player.AddComponent<physics::CapsuleCollider>(
+        physics::CapsuleColliderSettings{{0, 0.9f, 0}, 0.45f, 1.8f, false});
+    player.AddComponent<engine::Animator>();
+
+    auto& carrying = player.AddComponent<PickManager>();
+    engine::GameObject& hands =
+        Place(scene, "Hands", start + glm::vec3(0, 1.0f, 0.6f), &player.transform());
+    carrying.handpos = hands.transform();
+    hands.AddComponent<HandStackLook>().carrying = carrying;
+    carrying.backpos =
+        Place(scene, "Back", start + glm::vec3(0, 1.1f, -0.45f), &player.transform()).transform();
+    carrying.hrPanel = staffPanel;
+    carrying.moneyTemplate = MoneyBundle();
+    carrying.gao = layout.gao;
+    auto& controller = player.AddComponent<PlayerController>();
+    controller.floorMin = {-layout.floorSize.x / 2, -layout.floorSize.z / 2};
+    controller.floorMax = {layout.floorSize.x / 2, layout.floorSize.z / 2};
+    player.AddComponent<CarrySounds>();
+    return player;
+}
+
+CameraFocus& BuildCamera(engine::Scene& scene, const ShopLayout& layout,
+                         engine::CameraOffset*& offset, engine::Transform& player) {
+    engine::GameObject& focus = Place(scene, "CameraFocus", player.position());
+    auto& framing = focus.AddComponent<CameraFocus>();
+    framing.figure = player;
+    // The view may show the floor, the walls' tops and the pavement in front.
+    const glm::vec3 floor = layout.floorSize;
+    framing.boundsMin = {-floor.x / 2 - 1, -floor.z / 2 - kPavementDepth};
+    framing.boundsMax = {floor.x / 2 + 1, floor.z / 2 + 1};
+    framing.minimumWidth = kLeastSeenWidth;
+    // The camera object stands where it looks: the offset lifts the view up
+    // and back along the camera's own axes. A moderate pitch and a narrow
+    // field keep figures upright even in the picture's corners.
+    engine::GameObject& camera = Place(scene, "Main Camera", player.position());
+    camera.tag = "MainCamera";
+    camera.transform().SetEulerAngles({kCameraPitch, 0, 0});
+    auto& view = camera.AddComponent<engine::Camera>();
+    view.fieldOfView = kCameraFieldOfView;
+    offset = &camera.AddComponent<engine::CameraOffset>();
+    offset->m_Offset = {0, 0, -kCameraDistance};
+    camera.AddComponent<CameraFollow>().target = focus.transform();
+    framing.view = view;
+    return framing;
+}
+
+engine::Ref<engine::GameObject> ChildNamed(const engine::Transform& parent, const char* name) {
+    for (std::size_t i = 0; i < parent.childCount(); ++i) {
+        if (parent.GetChild(i)->gameObject().name == name)
+            return parent.GetChild(i)->gameObject();
+    }
+    return nullptr;
+}
+
+engine::Text& AddText(engine::Scene& scene, engine::Transform& parent, glm::vec3 position,
+                      float fontSize, engine::Color color = engine::Color::White()) {
+    return AddLabel(Place(scene, "Text", position, &parent), "", fontSize, color);
+}
+
+Interface BuildInterface(engine::Scene& scene) {
+    engine::GameObject& root = Place(scene, "UIRoot", {0, 0, 0});
+    root.tag = "UIRoot";
+    root.AddComponent<engine::Canvas>();
+    root.AddComponent<engine::CanvasScaler>();
+    const glm::vec2 screen = scene.screenSize;
+    engine::GameObject& icon =
+        Place(scene, "WalletIcon", {screen.x / 2 - 40, screen.y - 50, 0}, &root.transform());
+    auto& image = icon.AddComponent<engine::Image>();
+    image.sprite = "cash";
+    image.color = {0.35f, 0.78f, 0.36f, 1};
+    image.size = {48, 48};
+    // The ring round the icon takes on the shop's colour as desks are built.
+    auto& ring = Place(scene, "WalletRing", icon.transform().position(), &icon.transform())
+                     .AddComponent<engine::Image>();
+    ring.sprite = "ring";
+    ring.color = kFloor;
+    ring.size = {62, 62};
+    // The amount starts beside the icon and grows away from it.
+    engine::Text& money =
+        AddText(scene, root.transform(), {screen.x / 2 - 6, screen.y - 50, 0}, 44);
+    money.alignment = engine::TextAnchor::MiddleLeft;
+    // The wallet stays at the top centre whatever the window's size.
+    engine::ScreenAnchor::Keep(icon, kTopCentre);
+    engine::ScreenAnchor::Keep(money.gameObject(), kTopCentre);
+    return {&root.transform(), &money, &icon.transform(), &ring};
+}
+
+/// The staff panel: three rows of a level text, a price text and a buy button.
+engine::GameObject& BuildStaffPanel(engine::Scene& scene, const Interface& ui) {
+    const glm::vec2 centre = scene.screenSize / 2.0f;
+    engine::GameObject& panel = Place(scene, "StaffPanel", {centre, 0}, ui.root);
+    engine::ScreenAnchor::Keep(panel, {0.5f, 0.5f});
+    auto& background = panel.AddComponent<engine::Image>();
+    background.color = kPanel;
+    background.size = {520, 330};
+    AddText(scene, panel.transform(), {centre.x, centre.y + 130, 0}, 36, engine::Color::Black())
+        .text = "STAFF";
+    panel.SetActive(false);
+    return panel;
+}
+
+void WireStaffPanel(engine::Scene& scene, engine::GameObject& panel, SaveManager& wallet) {
+    const glm::vec2 centre = scene.screenSize / 2.0f;
+    struct Row {
+        const char* title;
+        engine::Ref<engine::Text>* level;
+        engine::Ref<engine::Text>* price;
+        void (SaveManager::*buy)();
+    };
+    const Row rows[] = {
+        {"Hire", &wallet.helperNumText, &wallet.helperNumUpText, &SaveManager::HR_点击雇佣},
+        {"Speed", &wallet.helperSpeedText, &wallet.helperSpeedUpText,
+         &SaveManager::HR_点击升级速度},
+        {"Carry", &wallet.helperCarryText, &wallet.helperCarryUpText,
+         &SaveManager::HR_点击升级搬运},
+    };
+    engine::Ref<SaveManager> owner(wallet);
+    for (int i = 0; i < 3; ++i) {
+        const float y = centre.y + 60 - 85.0f * static_cast<float>(i);
+        engine::Transform& parent = panel.transform();
+        AddText(scene, parent, {centre.x - 180, y, 0}, 28, engine::Color::Black()).text =
+            rows[i].title;
+        *rows[i].level = AddText(scene, parent, {centre.x - 50, y, 0}, 28, engine::Color::Black());
+        engine::GameObject& button = Place(scene, "BuyButton", {centre.x + 150, y, 0}, &parent);
+        auto& face = button.AddComponent<engine::Image>();
+        face.color = {0.99f, 0.8f, 0.25f, 1};
+        face.size = {150, 60};
+        auto& click = button.AddComponent<engine::Button>();
+        click.size = face.size;
+        click.onClick = [owner, buy = rows[i].buy] {
+            if (owner)
+                (owner.get()->*buy)();
+            if (OptionManager* options = OptionManager::instance.get())
+                options->OnClick();
+        };
+        *rows[i].price = AddText(scene, button.transform(), {centre.x + 150, y, 0}, 28);
+    }
+}
+
+engine::GameObject& BuildMoneyPile(engine::Scene& scene, glm::vec3 position) {
+    engine::GameObject& pile = Place(scene, "MoneyPile", position);
+    AddCashMatLook(pile, 3);
+    AddTrigger(pile, "Cash", {3, 2, 3});
+    return pile;
+}
+
+engine::GameObject& BuildStaffZone(engine::Scene& scene, glm::vec3 position) {
+    engine::GameObject& zone = Place(scene, "StaffZone", position);
+    AddStaffMatLook(zone, 3);
+    AddTrigger(zone, "hr", {3, 2, 3});
+    return zone;
+}
+
+WareHouse& BuildPile(engine::Scene& scene, const PilePlace& place) {
+    engine::GameObject& pile = Place(scene, "StockPile", place.position);
+    AddPalletLook(pile, {5, 0.15f, 4.2f});
+    AddTrigger(pile, "WareHouse", {6, 2, 6});
+    auto& pallet = pile.AddComponent<nav::NavObstacle>();
+    pallet.size = {5, 0.15f, 4.2f};
+    pallet.center = {0, 0.075f, 0};
+    auto& stock = pile.AddComponent<WareHouse>();
+    stock.type = place.type;
+    stock.maxItemCarry = place.maxItemCarry;
+    stock.x = place.x;
+    stock.y = place.y;
+    stock.foodTemplate = DeviceBox(place.type);
+    // The grid's columns run from -1.2 to 2.4: centre them on the pallet.
+    stock.putpos =
+        Place(scene, "PutPos", place.position + glm::vec3(-0.6f, 0.15f, -1.6f), &pile.transform())
+            .transform();
+    return stock;
+}
+
+/// The desks and the second register are sold at unlock zones; a register
+/// without a zone stands from the start.
+void BuildFixtures(engine::Scene& scene, const ShopLayout& layout) {
+    for (const RegisterPlace& place : layout.registers) {
+        if (!place.zone)
+            BuildCashRegister(scene, place.position, place.queuePlaces);
+    }
+    for (const DeskPlace& desk : layout.desks) {
+        BuildUnlockZone(scene, desk.zone.position, desk.zone.savestr, desk.zone.needVale,
+                        DeskTemplate(desk.type), desk.zone.解锁次数);
+    }
+    for (const RegisterPlace& place : layout.registers) {
+        if (place.zone) {
+            BuildUnlockZone(scene, place.position, place.zone->savestr, place.zone->needVale,
+                            CashRegisterTemplate(place.queuePlaces), place.zone->解锁次数);
+        }
+    }
+}
+
+/// The kit's settings from the data folder, or empty ones when it holds none.
+std::shared_ptr<const PellSettings> LoadSettings(const std::filesystem::path& dataFolder) {
+    if (dataFolder.empty())
+        return std::make_shared<PellSettings>();
+    const std::filesystem::path file = PellSettings::ResourceFile(dataFolder);
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+        return std::make_shared<PellSettings>();
+    return std::make_shared<PellSettings>(PellSettings::Load(file));
+}
+
+PellAppInfo AppInfo() {
+    PellAppInfo app;
+    app.productName = "Shopfloor";
+    app.identifier = "org.shopfloor.game";
+    app.version = SHOPFLOOR_VERSION;
+    // A desktop build carries no analytics, social or attribution SDK of its own.
+    app.analyticsSdkVersion = "none (events file)";
+    app.socialSdkVersion = "none";
+    return app;
+}
+
+}  // namespace
+
+void BuildShopScene(engine::Scene& scene) {
+    BuildShopScene(scene, ShippedLayout());
+}
+
+void BuildShopScene(engine::Scene& scene, const ShopLayout& layout,
+                    const std::filesystem::path& dataFolder) {
+    scene.resources.Register("FlyCash", FlyCashIcon());
+    RegisterCustomerTemplates(scene.resources);
+    std::vector<WareHouse*> piles;
+    CameraFocus* framing = nullptr;
+    LearnManager* guide = nullptr;
+    scene.Build([&] {
+        engine::GameObject& manager = scene.CreateObject("GameManager");
+        auto& gameManager = manager.AddComponent<GameManager>();
+        auto& wallet = manager.AddComponent<SaveManager>();
+        engine::GameObject& spawnerObject = scene.CreateObject("CustomerManager");
+        auto& spawner = spawnerObject.AddComponent<CustomerManager>();
+        spawnerObject.AddComponent<CustomerFlow>();
+
+        engine::MeshRenderer& floor = BuildRoom(scene, layout);
+        const Interface ui = BuildInterface(scene);
+        // The unlock zones' widgets float on a layer under the wallet and the panels.
+        engine::GameObject& zoneLayer = Place(scene, "UIRoot2", {0, 0, 0});
+        zoneLayer.tag = "UIRoot2";
+        auto& zoneCanvas = zoneLayer.AddComponent<engine::Canvas>();
+        zoneCanvas.sortingOrder = -1;
+        // A press on a zone's widget still steers the figure.
+        zoneCanvas.blocksRaycasts = false;
+        zoneLayer.AddComponent<engine::CanvasScaler>();
+        BuildOptionsPanel(scene, *ui.root);
+        BuildInfoScreen(scene, *ui.root, LoadSettings(dataFolder), AppInfo());
+        engine::GameObject& analytics = scene.CreateObject("Analytics");
+        analytics.AddComponent<PellStartup>();
+        analytics.AddComponent<ShopAnalytics>();
+        guide = &BuildTutorialGuide(scene, *ui.root);
+        // The zones' widgets keep clear of what stays on screen and of the guide's arrow.
+        auto& spacing = zoneLayer.AddComponent<ZoneWidgetSpacing>();
+        spacing.keepClear = {ui.walletIcon->gameObject(),
+                             ui.moneyText->gameObject(),
+                             ChildNamed(*ui.root, "OptionsButton"),
+                             guide->t1,
+                             guide->t2,
+                             guide->t3,
+                             guide->lead1,
+                             guide->lead2};
+        for (const auto* arrow : {&guide->a1, &guide->a2})
+            spacing.keepClearInWorld.push_back({*arrow, kArrowLow, kArrowHigh});
+        auto& progress = guide->gameObject().AddComponent<TutorialProgress>();
+        engine::GameObject& staffPanel = BuildStaffPanel(scene, ui);
+        WireStaffPanel(scene, staffPanel, wallet);
+        engine::GameObject& figure = BuildPlayer(scene, layout, staffPanel);
+        engine::CameraOffset* cameraOffset = nullptr;
+        framing = &BuildCamera(scene, layout, cameraOffset, figure.transform());
+        BuildFloorRecolour(scene, floor, *ui.walletRing, *framing->view);
+        auto& goalFraming = framing->gameObject().AddComponent<GoalFraming>();
+        goalFraming.focus = *framing;
+        goalFraming.progress = progress;
+        engine::GameObject& moneyPile = BuildMoneyPile(scene, layout.moneyPile);
+        BuildStaffZone(scene, layout.staffZone);
+        engine::GameObject& cashPool = scene.CreateObject("CashPool");
+        for (const PilePlace& place : layout.piles)
+            piles.push_back(&BuildPile(scene, place));
+
+        gameManager.moneyTemplate = MoneyBundle();
+        gameManager.mopos = moneyPile.transform();
+        gameManager.cashPool = cashPool.transform();
+        gameManager.effectManagerFly =
+            scene.CreateObject("EffectManagerFly").AddComponent<EffectManagerFly>();
+        gameManager.endtarhet = ui.walletIcon;
+        gameManager.parentt = ui.root;
+        gameManager.customerManager = spawner;
+        // Progress rings float over the customers on the zone widgets' layer.
+        gameManager.infoParent = zoneLayer.transform();
+        gameManager.leavepos = Place(scene, "Exit", layout.exit).transform();
+        spawner.curtomerPool = Place(scene, "Customers", layout.entrance).transform();
+        wallet.moneyText = *ui.moneyText;
+        auto& pop = ui.walletIcon->gameObject().AddComponent<WalletPop>();
+        pop.wallet = wallet;
+        pop.parts = {ui.walletIcon->gameObject(), ui.moneyText->gameObject()};
+        wallet.offsets = *cameraOffset;
+        // From close over the figure to the whole floor in view.
+        wallet.zzMin = -80;
+        wallet.zzMax = -5;
+        wallet.helper = StaffMember();
+        wallet.heplerSpawn =
+            Place(scene, "StaffSpawn", layout.staffZone + glm::vec3(0, 0, 2)).transform();
+    });
+
+    guide->UpdateLeadPart();
+    // The figure is back at its saved place by now: the camera starts over it.
+    framing->Frame();
+    framing->view->transform().SetPosition(framing->transform().position());
+    // Once the managers are awake, each pile restores its stock under its
+    // own save string.
+    for (std::size_t i = 0; i < piles.size(); ++i)
+        piles[i]->Init(layout.piles[i].savestr);
+    BuildFixtures(scene, layout);
+}
+
+}  // namespace shopfloor::shop

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/Scene.h"
+#include "shop/scene/ShopLayout.h"
+
+namespace shopfloor::shop {
+
+/// How the shop's trade is doing, for reports and the balance plot (the
+/// customers' own figures are in ShopHealth).
+struct ShopFigures {
+    /// The wallet.
+    std::int64_t money = 0;
+    /// Money customers have paid onto the pile since the scene started.
+    std::int64_t moneyEarned = 0;
+    /// Devices sold since the scene started.
+    int devicesSold = 0;
+    /// Unlock zones of the layout paid in full, in this run or an earlier one.
+    int zonesBought = 0;
+    int zones = 0;
+    /// Staff members hired ("helpernum").
+    int staffHired = 0;
+    /// Customers standing in the registers' queues.
+    int queueLength = 0;
+};
+
+/// Worth of one money bundle on the pile.
+constexpr std::int64_t kBundleValue = 10;
+
+/// The figures of the shop in `scene`, built on `layout`.
+ShopFigures ReadShopFigures(const engine::Scene& scene, const ShopLayout& layout);
+
+}  // namespace shopfloor::shop
