@@ -10,7 +10,8 @@ SCRIPT = pathlib.Path(sys.argv.pop(1) if len(sys.argv) > 1 else "scripts/check-l
 
 # Every folder holds a header; the planted file includes `include` from `folder`.
 FOLDERS = ["engine", "physics", "nav", "platform", "presentation", "analytics", "economy",
-           "floor", "player", "staff", "shop", "app"]
+           "floor", "player", "staff", "shop", "app", "platform/render", "platform/hud",
+           "platform/desktop", "platform/web", "shop/scene"]
 
 CASES = [
     # folder, include, refused, the reason named in the message
@@ -26,6 +27,15 @@ CASES = [
     ("platform", "economy/Thing.h", True, "platform stands on the engine alone"),
     ("engine", "SDL2/SDL.h", True, "library header SDL2/SDL.h"),
     ("floor", "btBulletDynamicsCommon.h", True, "library header btBulletDynamicsCommon.h"),
+    ("platform/render", "platform/desktop/Thing.h", True, "platform/render must not include"),
+    ("platform/hud", "platform/desktop/Thing.h", True, "platform/hud must not include"),
+    ("platform/hud", "platform/web/Thing.h", True, "a backend stands on the portable parts"),
+    ("platform/render", "economy/Thing.h", True, "platform stands on the engine alone"),
+    ("shop/scene", "platform/render/Thing.h", True, "only app includes platform"),
+    ("platform/desktop", "platform/render/Thing.h", False, ""),
+    ("platform/web", "platform/desktop/Thing.h", False, ""),
+    ("platform/hud", "platform/render/Thing.h", False, ""),
+    ("shop/scene", "shop/looks/Thing.h", False, ""),
     ("staff", "player/Thing.h", False, ""),
     ("staff", "floor/Thing.h", False, ""),
     ("shop", "staff/Thing.h", False, ""),
