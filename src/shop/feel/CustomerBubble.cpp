@@ -8,12 +8,10 @@
 #include "floor/Desk.h"
 #include "floor/Putter.h"
 #include "shop/feel/RisingText.h"
+#include "shop/looks/Palette.h"
 #include "shop/watch/ShopFigures.h"
 
 namespace shopfloor::shop {
-namespace {
-constexpr engine::Color kPaymentColor{1.0f, 0.88f, 0.3f, 1};
-}
 
 void CustomerBubble::LateUpdate() {
     // Each handle is looked up once: in a crowd every look-up is a wait.
@@ -54,7 +52,7 @@ void CustomerBubble::ShowPayment() const {
     if (!layer || !manager)
         return;
     RisingText::Show(layer->transform(), transform().position() + glm::vec3(0, 2.7f, 0),
-                     "+$" + std::to_string(manager->付款数量 * kBundleValue), kPaymentColor);
+                     "+$" + std::to_string(manager->付款数量 * kBundleValue), kPaymentText);
 }
 
 int CustomerBubble::WantedKind(const CustumerAI& who) {

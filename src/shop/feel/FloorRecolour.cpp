@@ -3,6 +3,7 @@
 #include "engine/Image.h"
 #include "engine/Scene.h"
 #include "floor/CustomerManager.h"
+#include "shop/looks/Palette.h"
 
 namespace shopfloor::shop {
 namespace {
@@ -23,12 +24,8 @@ void FloorRecolour::Update() {
 
 EffectManager::Palette FloorPalette() {
     return {
-        {0.78f, 0.87f, 0.97f, 1},  // sky
-        {0.99f, 0.85f, 0.76f, 1},  // peach
-        {0.87f, 0.83f, 0.97f, 1},  // lavender
-        {0.97f, 0.93f, 0.72f, 1},  // lemon
-        {0.98f, 0.8f, 0.84f, 1},   // rose
-        {0.76f, 0.93f, 0.84f, 1},  // mint, the first desk's
+        kFloorSky,  kFloorPeach, kFloorLavender, kFloorLemon, kFloorRose,
+        kFloorMint,  // the first desk's
     };
 }
 

@@ -16,73 +16,15 @@
 #include "physics/CapsuleCollider.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
-#include "shop/rules/CashRegisterPoint.h"
 #include "shop/feel/CustomerBubble.h"
+#include "shop/looks/Palette.h"
 #include "shop/looks/Shapes.h"
-#include "shop/scene/ShopLayout.h"
 #include "shop/looks/ShopTemplates.h"
+#include "shop/rules/CashRegisterPoint.h"
+#include "shop/scene/ShopLayout.h"
 
 namespace shopfloor::shop {
 namespace {
-
-// The eight customer looks: told apart by hair and clothes as much as by colour.
-const FigureLook kLooks[] = {
-    {{0.93f, 0.33f, 0.33f, 1},
-     {0.28f, 0.36f, 0.62f, 1},
-     {0.35f, 0.22f, 0.12f, 1},
-     HairStyle::crop,
-     Outfit::plain},
-    {{0.3f, 0.72f, 0.45f, 1},
-     {0.25f, 0.25f, 0.3f, 1},
-     {0.1f, 0.1f, 0.12f, 1},
-     HairStyle::spiky,
-     Outfit::hoodie,
-     {0.2f, 0.5f, 0.32f, 1}},
-    {{0.98f, 0.78f, 0.25f, 1},
-     {0.98f, 0.8f, 0.65f, 1},
-     {0.12f, 0.1f, 0.1f, 1},
-     HairStyle::long_,
-     Outfit::dress},
-    {{0.55f, 0.4f, 0.85f, 1},
-     {0.5f, 0.5f, 0.55f, 1},
-     {0.3f, 0.2f, 0.1f, 1},
-     HairStyle::cap,
-     Outfit::plain,
-     {0.95f, 0.3f, 0.3f, 1}},
-    {{0.25f, 0.75f, 0.85f, 1},
-     {0.3f, 0.3f, 0.42f, 1},
-     {0.98f, 0.85f, 0.45f, 1},
-     HairStyle::bun,
-     Outfit::backpack,
-     {0.95f, 0.55f, 0.2f, 1}},
-    {{0.95f, 0.5f, 0.75f, 1},
-     {0.98f, 0.95f, 0.9f, 1},
-     {0.55f, 0.3f, 0.15f, 1},
-     HairStyle::ponytail,
-     Outfit::dress},
-    {{0.4f, 0.42f, 0.5f, 1},
-     {0.32f, 0.33f, 0.4f, 1},
-     {0.1f, 0.1f, 0.1f, 1},
-     HairStyle::crop,
-     Outfit::suit,
-     {0.9f, 0.2f, 0.25f, 1}},
-    {{0.6f, 0.85f, 0.3f, 1},
-     {0.4f, 0.32f, 0.25f, 1},
-     {0.7f, 0.4f, 0.2f, 1},
-     HairStyle::beanie,
-     Outfit::plain,
-     {0.98f, 0.55f, 0.2f, 1}},
-};
-constexpr engine::Color kRing{0.35f, 0.85f, 0.4f, 1};
-constexpr engine::Color kBag{0.9f, 0.88f, 0.8f, 1};
-constexpr engine::Color kCounter{0.62f, 0.42f, 0.28f, 1};
-constexpr engine::Color kBubble{0.99f, 0.99f, 0.99f, 1};
-constexpr engine::Color kPaidGreen{0.25f, 0.75f, 0.35f, 1};
-constexpr engine::Color kCounterTop{0.96f, 0.92f, 0.85f, 1};
-constexpr engine::Color kTillBody{0.3f, 0.32f, 0.38f, 1};
-constexpr engine::Color kTillRed{0.92f, 0.32f, 0.3f, 1};
-constexpr engine::Color kKeys{0.85f, 0.86f, 0.9f, 1};
-constexpr engine::Color kDisplay{0.35f, 0.85f, 0.95f, 1};
 
 // The counter stands 1.5 behind the register's origin; the first place is in
 // front of it and the others follow 0.9 apart, a short step for the next
@@ -119,14 +61,14 @@ void AddCounterLook(engine::GameObject& counter) {
     AddShape(Child(till, "Drawer", {0, 0.07f, -0.255f}), engine::MeshShape::Box,
              {0.56f, 0.1f, 0.02f}, {0, 0, 0}, kTillRed);
     AddShape(Child(till, "Keys", {0, 0.225f, -0.08f}), engine::MeshShape::Box, {0.4f, 0.02f, 0.22f},
-             {0, 0, 0}, kKeys);
+             {0, 0, 0}, kTillKeys);
     AddShape(Child(till, "ScreenPost", {0, 0.22f, 0.12f}), engine::MeshShape::Box,
              {0.06f, 0.3f, 0.06f}, {0, 0.15f, 0}, kTillBody);
     engine::GameObject& screen = Child(till, "Screen", {0, 0.55f, 0.1f});
     screen.transform().SetLocalEulerAngles({-18, 0, 0});
     AddShape(screen, engine::MeshShape::Box, {0.5f, 0.34f, 0.05f}, {0, 0, 0}, kTillBody);
     AddShape(Child(screen, "Display", {0, 0, -0.03f}), engine::MeshShape::Box,
-             {0.42f, 0.26f, 0.02f}, {0, 0, 0}, kDisplay);
+             {0.42f, 0.26f, 0.02f}, {0, 0, 0}, kTillDisplay);
     engine::GameObject& reader = Child(counter, "CardReader", {0.6f, kCounterSize.y, 0.2f});
     reader.transform().SetLocalEulerAngles({20, 0, 0});
     AddShape(reader, engine::MeshShape::Box, {0.18f, 0.06f, 0.28f}, {0, 0.03f, 0}, kTillBody);
@@ -136,10 +78,10 @@ void AddCounterLook(engine::GameObject& counter) {
 // inside, for `CustomerBubble` to choose from.
 void AddBubble(engine::GameObject& root, CustumerAI& behaviour) {
     engine::GameObject& bubble = Child(root, "Bubble", {0, 2.3f, 0});
-    AddShape(bubble, engine::MeshShape::Box, {0.9f, 0.7f, 0.1f}, {0, 0, 0}, kBubble);
+    AddShape(bubble, engine::MeshShape::Box, {0.9f, 0.7f, 0.1f}, {0, 0, 0}, kBubbleFace);
     engine::GameObject& tail = Child(bubble, "Tail", {0, -0.37f, 0});
     tail.transform().SetLocalEulerAngles({0, 0, 45});
-    AddShape(tail, engine::MeshShape::Box, {0.16f, 0.16f, 0.08f}, {0, 0, 0}, kBubble);
+    AddShape(tail, engine::MeshShape::Box, {0.16f, 0.16f, 0.08f}, {0, 0, 0}, kBubbleFace);
     auto& show = root.AddComponent<CustomerBubble>();
     show.customer = behaviour;
     show.bubble = bubble;
@@ -184,7 +126,7 @@ engine::Prefab Ring() {
     return engine::Prefab("waiting", [](engine::GameObject& root) {
         auto& image = root.AddComponent<engine::Image>();
         image.sprite = "ring";
-        image.color = kRing;
+        image.color = kWaitingRing;
         image.size = {56, 56};
         image.fillAmount = 0;
         root.AddComponent<Waiting>().fillImg = image;
@@ -193,7 +135,7 @@ engine::Prefab Ring() {
 
 engine::Prefab Handbag() {
     return engine::Prefab("handbag", [](engine::GameObject& root) {
-        AddShape(root, engine::MeshShape::Box, {0.3f, 0.28f, 0.14f}, {0, -0.14f, 0}, kBag);
+        AddShape(root, engine::MeshShape::Box, {0.3f, 0.28f, 0.14f}, {0, -0.14f, 0}, kHandbag);
     });
 }
 
@@ -201,7 +143,8 @@ engine::Prefab Handbag() {
 
 void RegisterCustomerTemplates(engine::Resources& resources) {
     for (int i = 0; i < 8; ++i) {
-        resources.Register("Customers/顾客_prefab " + std::to_string(i + 1), Customer(kLooks[i]));
+        resources.Register("Customers/顾客_prefab " + std::to_string(i + 1),
+                           Customer(kCustomerLooks[i]));
     }
     resources.Register("waiting", Ring());
     resources.Register("handbag", Handbag());

@@ -3,6 +3,7 @@
 #include "engine/ScreenAnchor.h"
 #include "presentation/BackgroundMusic.h"
 #include "presentation/FadingBanner.h"
+#include "shop/looks/Palette.h"
 #include "shop/looks/Shapes.h"
 
 #include "engine/AudioSource.h"
@@ -14,18 +15,10 @@
 namespace shopfloor::shop {
 namespace {
 
-constexpr engine::Color kOptionsFace{0.98f, 0.96f, 0.9f, 0.95f};
-constexpr engine::Color kSwitchFace{0.99f, 0.8f, 0.25f, 1};
-constexpr engine::Color kTipText{0.15f, 0.18f, 0.25f, 1};
-constexpr engine::Color kBannerText{1.0f, 0.93f, 0.45f, 1};
-constexpr engine::Color kInfoLabel{0.4f, 0.43f, 0.5f, 1};
-constexpr engine::Color kInfoTitle{0.12f, 0.35f, 0.7f, 1};
 constexpr glm::vec2 kTopLeft{0, 1};
 constexpr glm::vec2 kTopCentre{0.5f, 1};
 constexpr glm::vec2 kBottomCentre{0.5f, 0};
 constexpr float kTipWidth = 680;
-constexpr engine::Color kFirstArrow{1.0f, 0.78f, 0.1f, 1};
-constexpr engine::Color kArrow{0.3f, 0.85f, 0.35f, 1};
 
 // A downward arrow: a shaft over a diamond head whose lowest corner points at the goal.
 engine::Ref<engine::GameObject> BuildArrow(engine::Scene& scene, const char* name,
@@ -88,7 +81,7 @@ OptionManager& BuildOptionsPanel(engine::Scene& scene, engine::Transform& uiRoot
         const glm::vec2 buttonSize{150, 52};
         engine::GameObject& button =
             Child(uiRoot.gameObject(), "OptionsButton", {90, screen.y - 45, 0});
-        AddImage(button, "options", kOptionsFace, buttonSize);
+        AddImage(button, "options", kPanelFace, buttonSize);
         AddChildLabel(button, "Options", 28, kTipText);
         Bind(button, buttonSize, options, &OptionManager::OnClickOption);
         engine::ScreenAnchor::Keep(button, kTopLeft);
@@ -99,17 +92,17 @@ OptionManager& BuildOptionsPanel(engine::Scene& scene, engine::Transform& uiRoot
             Child(uiRoot.gameObject(), "OptionsAnchor", {100, screen.y - 160, 0});
         engine::ScreenAnchor::Keep(anchor, kTopLeft);
         engine::GameObject& panel = Child(anchor, "PopDownPanel", {-200, 0, 0});
-        AddImage(panel, "panel", kOptionsFace, {kPanelWidth, 160});
+        AddImage(panel, "panel", kPanelFace, {kPanelWidth, 160});
         options.popDownPanel = panel;
 
         const glm::vec2 switchSize{kPanelWidth - 16, 56};
         engine::GameObject& sound = Child(panel, "SoundSwitch", {0, 36, 0});
-        options.Img_sound = AddImage(sound, "sound_on", kSwitchFace, switchSize);
+        options.Img_sound = AddImage(sound, "sound_on", kButtonFace, switchSize);
         AddChildLabel(sound, "Sound", 28, kTipText);
         Bind(sound, switchSize, options, &OptionManager::OnClickSound);
 
         engine::GameObject& haptic = Child(panel, "HapticSwitch", {0, -36, 0});
-        options.Img_haptic = AddImage(haptic, "haptic_on", kSwitchFace, switchSize);
+        options.Img_haptic = AddImage(haptic, "haptic_on", kButtonFace, switchSize);
         AddChildLabel(haptic, "Vibration", 28, kTipText);
         Bind(haptic, switchSize, options, &OptionManager::OnClickHaptic);
         built = &options;
@@ -129,7 +122,7 @@ LearnManager& BuildTutorialGuide(engine::Scene& scene, engine::Transform& uiRoot
             engine::GameObject& object = Child(guide, name, {0, 0, 0});
             engine::Text& label = AddChildLabel(object, text, 30, kTipText);
             label.wrapWidth = kTipWidth;
-            label.plate = kOptionsFace;
+            label.plate = kPanelFace;
             engine::ScreenAnchor::Keep(object, kTopCentre).offset = {0, -120};
             object.GetComponent<engine::ScreenAnchor>()->InPortrait(kBottomCentre, {0, 230});
             return engine::Ref<engine::GameObject>(object);
@@ -149,8 +142,8 @@ LearnManager& BuildTutorialGuide(engine::Scene& scene, engine::Transform& uiRoot
         learn.lead2 = banner("Lead2", "Tutorial done: your shop is growing!", 140);
         // The arrows float over the goal in the world, the first during the
         // first stage, the second after it.
-        learn.a1 = BuildArrow(scene, "Arrow1", kFirstArrow);
-        learn.a2 = BuildArrow(scene, "Arrow2", kArrow);
+        learn.a1 = BuildArrow(scene, "Arrow1", kFirstGuideArrow);
+        learn.a2 = BuildArrow(scene, "Arrow2", kGuideArrow);
         learn.a2->SetActive(false);
         built = &learn;
     });
@@ -169,7 +162,7 @@ InfoScreen& BuildInfoScreen(engine::Scene& scene, engine::Transform& uiRoot,
         constexpr float kRowFont = 28;
         constexpr float kRowHeight = 31;
         constexpr float kValueColumn = 255;
-        AddImage(panel, "panel", kOptionsFace, size);
+        AddImage(panel, "panel", kPanelFace, size);
         auto& screen = panel.AddComponent<PellDebugUIScreenInfo>();
         screen.settings = std::move(settings);
         screen.appInfo = std::move(app);

@@ -5,11 +5,10 @@
 #include "engine/FigureParts.h"
 #include "engine/Scene.h"
 #include "presentation/OutLineVex.h"
+#include "shop/looks/Palette.h"
 
 namespace shopfloor::shop {
 namespace {
-constexpr engine::Color kSkin{0.98f, 0.8f, 0.65f, 1};
-constexpr engine::Color kOutline{0.08f, 0.08f, 0.12f, 0.9f};
 // The outline's width as a share of the font size.
 constexpr float kOutlineWidth = 0.045f;
 
@@ -51,7 +50,7 @@ engine::Text& AddLabel(engine::GameObject& object, std::string text, float fontS
     label.color = color;
     if (Light(color)) {
         auto& outline = object.AddComponent<Vex::UI::OutLineVex>();
-        outline.effectColor = kOutline;
+        outline.effectColor = kTextOutline;
         const float width = fontSize * kOutlineWidth;
         outline.effectDistance = {width, -width};
     }
@@ -87,7 +86,6 @@ void AddTick(engine::GameObject& object, glm::vec3 at, float size, engine::Color
 
 void AddDeviceIcon(engine::GameObject& object, DeviceKind kind, glm::vec3 at, float size,
                    engine::Color color) {
-    constexpr engine::Color kScreenDark{0.16f, 0.18f, 0.26f, 1};
     engine::GameObject& icon = Child(object, "DeviceIcon", at);
     auto plate = [&](glm::vec2 extent, glm::vec2 offset, engine::Color shade, float depth) {
         AddShape(icon, engine::MeshShape::Box, {extent.x * size, extent.y * size, depth},
@@ -96,15 +94,15 @@ void AddDeviceIcon(engine::GameObject& object, DeviceKind kind, glm::vec3 at, fl
     switch (kind) {
         case DeviceKind::iphone:
             plate({0.5f, 1.0f}, {0, 0}, color, 0.03f);
-            plate({0.38f, 0.78f}, {0, 0.02f}, kScreenDark, 0.05f);
+            plate({0.38f, 0.78f}, {0, 0.02f}, kIconScreen, 0.05f);
             break;
         case DeviceKind::ipad:
             plate({0.8f, 1.0f}, {0, 0}, color, 0.03f);
-            plate({0.66f, 0.84f}, {0, 0}, kScreenDark, 0.05f);
+            plate({0.66f, 0.84f}, {0, 0}, kIconScreen, 0.05f);
             break;
         case DeviceKind::mac:
             plate({1.1f, 0.72f}, {0, 0.14f}, color, 0.03f);
-            plate({0.96f, 0.58f}, {0, 0.14f}, kScreenDark, 0.05f);
+            plate({0.96f, 0.58f}, {0, 0.14f}, kIconScreen, 0.05f);
             plate({1.4f, 0.12f}, {0, -0.3f}, color, 0.03f);
             break;
     }
@@ -113,9 +111,6 @@ void AddDeviceIcon(engine::GameObject& object, DeviceKind kind, glm::vec3 at, fl
 namespace {
 
 using engine::MeshShape;
-
-constexpr engine::Color kEyes{0.12f, 0.1f, 0.14f, 1};
-constexpr engine::Color kShoes{0.22f, 0.2f, 0.24f, 1};
 
 // The player's proportions: hips at 0.62, shoulders at 1.12, the head's
 // base at 1.17; every size is scaled with the figure.

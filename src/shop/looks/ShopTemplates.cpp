@@ -15,23 +15,13 @@
 #include "player/PickManager.h"
 #include "presentation/AwardJump.h"
 #include "presentation/EffectSound.h"
+#include "shop/looks/Palette.h"
 #include "shop/looks/Shapes.h"
 #include "shop/scene/ShopLayout.h"
 #include "staff/StaffMember.h"
 
 namespace shopfloor::shop {
 namespace {
-
-constexpr engine::Color kBanknoteGreen{0.52f, 0.86f, 0.5f, 1};
-constexpr engine::Color kBanknoteEdge{0.3f, 0.66f, 0.35f, 1};
-constexpr engine::Color kBanknoteInk{0.16f, 0.45f, 0.22f, 1};
-constexpr engine::Color kTape{0.96f, 0.9f, 0.72f, 1};
-constexpr engine::Color kSignPost{0.4f, 0.42f, 0.5f, 1};
-constexpr engine::Color kBandYellow{0.98f, 0.86f, 0.3f, 1};
-constexpr engine::Color kStaffShirt{0.25f, 0.55f, 0.95f, 1};
-constexpr engine::Color kScreen{0.12f, 0.14f, 0.2f, 1};
-constexpr engine::Color kDeskTop{0.97f, 0.97f, 0.98f, 1};
-constexpr engine::Color kDeskBase{0.55f, 0.62f, 0.75f, 1};
 
 // Four slots along the desk top, 1.1 apart; customers stand 1.6 in front.
 constexpr int kSlots = 4;
@@ -52,22 +42,13 @@ engine::Color Lighter(engine::Color color, float towardsWhite) {
 KindLook LookOf(DeviceKind kind) {
     switch (kind) {
         case DeviceKind::ipad:
-            return {{0.98f, 0.62f, 0.3f, 1},
-                    {0.92f, 0.92f, 0.95f, 1},
-                    {1.1f, 0.55f, 0.4f},
-                    {0.55f, 0.04f, 0.75f}};
+            return {kIpadBox, kIpadBody, {1.1f, 0.55f, 0.4f}, {0.55f, 0.04f, 0.75f}};
         case DeviceKind::mac:
-            return {{0.62f, 0.5f, 0.95f, 1},
-                    {0.78f, 0.8f, 0.84f, 1},
-                    {1.1f, 0.55f, 0.4f},
-                    {0.8f, 0.05f, 0.6f}};
+            return {kMacBox, kMacBody, {1.1f, 0.55f, 0.4f}, {0.8f, 0.05f, 0.6f}};
         case DeviceKind::iphone:
             break;
     }
-    return {{0.95f, 0.36f, 0.45f, 1},
-            {0.2f, 0.22f, 0.28f, 1},
-            {1.1f, 0.55f, 0.4f},
-            {0.32f, 0.04f, 0.62f}};
+    return {kIphoneBox, kIphoneBody, {1.1f, 0.55f, 0.4f}, {0.32f, 0.04f, 0.62f}};
 }
 
 }  // namespace
@@ -87,20 +68,13 @@ engine::Prefab MoneyBundle() {
         for (const float x : {-0.15f, 0.15f})
             AddDollarSign(top, {x, 0.013f, 0}, 0.15f, kBanknoteInk);
         engine::GameObject& band = Child(bundle, "Band", {0, 0, 0});
-        AddShape(band, engine::MeshShape::Box, {0.1f, 0.125f, 0.27f}, {0, 0, 0}, kBandYellow);
+        AddShape(band, engine::MeshShape::Box, {0.1f, 0.125f, 0.27f}, {0, 0, 0}, kBanknoteBand);
     });
 }
 
 engine::Prefab StaffMember() {
     return engine::Prefab("Helper", [](engine::GameObject& member) {
-        AddFigure(member,
-                  {kStaffShirt,
-                   {0.22f, 0.26f, 0.38f, 1},
-                   {0.2f, 0.15f, 0.1f, 1},
-                   HairStyle::cap,
-                   Outfit::apron,
-                   {0.98f, 0.98f, 0.98f, 1}},
-                  0.95f);
+        AddFigure(member, kStaffLook, 0.95f);
         member.AddComponent<engine::Animator>();
         // No collider: a member never blocks the player, and the shop's
         // volumes never see it; it walks among the customers on the navmesh.
@@ -122,7 +96,7 @@ engine::Prefab DeviceBox(DeviceKind kind) {
         // Packing tape over the lid and down the sides, and a printed device on the front.
         engine::GameObject& tape = Child(box, "Tape", {0, 0, 0});
         AddShape(tape, engine::MeshShape::Box, {0.16f, size.y + 0.02f, size.z + 0.02f},
-                 {0, size.y / 2, 0}, kTape);
+                 {0, size.y / 2, 0}, kBoxTape);
         AddDeviceIcon(box, kind, {-size.x * 0.3f, size.y / 2, -size.z / 2 - 0.005f}, size.y * 0.6f,
                       kDeskTop);
     });
@@ -141,7 +115,7 @@ engine::Prefab DisplayModel(DeviceKind kind) {
         // A dark glass edge round a lit screen in the kind's colour.
         engine::GameObject& screen = Child(body, "Screen", {0, 0.005f + size.y / 2, 0});
         AddShape(screen, engine::MeshShape::Box, {size.x * 0.9f, 0.01f, size.z * 0.92f}, {0, 0, 0},
-                 kScreen);
+                 kDeviceScreen);
         const engine::Color lit = Lighter(look.box, 0.35f);
         AddShape(screen, engine::MeshShape::Box, {size.x * 0.78f, 0.012f, size.z * 0.8f},
                  {0, 0.002f, 0}, lit);
@@ -209,7 +183,6 @@ engine::Prefab DeskTemplate(DeviceKind kind) {
 
 namespace {
 
-constexpr engine::Color kMatBorder{0.98f, 0.98f, 0.96f, 1};
 constexpr float kMatHeight = 0.04f;
 
 // A mat with a white border; returns the plane just over its face, for its icon.
@@ -224,16 +197,16 @@ engine::GameObject& AddMat(engine::GameObject& mat, float size, engine::Color fa
 }  // namespace
 
 void AddCashMatLook(engine::GameObject& mat, float size) {
-    engine::GameObject& icon = AddMat(mat, size, {0.5f, 0.84f, 0.5f, 1});
+    engine::GameObject& icon = AddMat(mat, size, kMoneyMat);
     const float bill = size * 0.55f;
     AddShape(icon, engine::MeshShape::Box, {bill, 0.01f, bill * 0.5f}, {0, 0, 0}, kDeskTop);
     AddShape(Child(icon, "BillFace", {0, 0.006f, 0}), engine::MeshShape::Box,
-             {bill - 0.12f, 0.01f, bill * 0.5f - 0.12f}, {0, 0, 0}, {0.42f, 0.76f, 0.42f, 1});
+             {bill - 0.12f, 0.01f, bill * 0.5f - 0.12f}, {0, 0, 0}, kMoneyMatBill);
     AddDollarSign(icon, {0, 0.014f, 0}, bill * 0.36f, kDeskTop);
 }
 
 void AddStaffMatLook(engine::GameObject& mat, float size) {
-    engine::GameObject& icon = AddMat(mat, size, {0.5f, 0.66f, 0.98f, 1});
+    engine::GameObject& icon = AddMat(mat, size, kStaffMat);
     const float head = size * 0.22f;
     AddShape(icon, engine::MeshShape::Cylinder, {head, 0.01f, head}, {0, 0, head * 0.75f},
              kDeskTop);
@@ -241,23 +214,21 @@ void AddStaffMatLook(engine::GameObject& mat, float size) {
              {0, 0, -head * 0.95f}, kDeskTop);
     // The body is a half disc: the mat's face covers its lower half.
     AddShape(Child(icon, "IconCut", {0, 0.002f, 0}), engine::MeshShape::Box,
-             {head * 2.4f, 0.012f, head * 1.2f}, {0, 0, -head * 1.55f}, {0.5f, 0.66f, 0.98f, 1});
+             {head * 2.4f, 0.012f, head * 1.2f}, {0, 0, -head * 1.55f}, kStaffMat);
 }
 
 void AddPalletLook(engine::GameObject& pile, glm::vec3 size) {
-    constexpr engine::Color kWood{0.84f, 0.64f, 0.42f, 1};
-    constexpr engine::Color kRunner{0.7f, 0.5f, 0.32f, 1};
     constexpr int kSlats = 7;
     const float slat = size.z / (kSlats * 1.4f);
     for (const float x : {-0.42f, 0.0f, 0.42f}) {
         AddShape(pile, engine::MeshShape::Box, {0.4f, size.y * 0.65f, size.z},
-                 {x * size.x, size.y * 0.325f, 0}, kRunner);
+                 {x * size.x, size.y * 0.325f, 0}, kPalletRunner);
     }
     for (int i = 0; i < kSlats; ++i) {
         const float z =
             -size.z / 2 + slat / 2 + static_cast<float>(i) * (size.z - slat) / (kSlats - 1);
         AddShape(pile, engine::MeshShape::Box, {size.x, size.y * 0.35f, slat},
-                 {0, size.y * 0.825f, z}, kWood);
+                 {0, size.y * 0.825f, z}, kPalletWood);
     }
 }
 

@@ -13,19 +13,12 @@
 #include "physics/BoxCollider.h"
 #include "player/UnlockUI.h"
 #include "presentation/EffectSound.h"
-#include "shop/looks/Shapes.h"
 #include "presentation/SparkBurst.h"
+#include "shop/looks/Palette.h"
+#include "shop/looks/Shapes.h"
 
 namespace shopfloor::shop {
 namespace {
-
-constexpr engine::Color kBanknoteGreen{0.35f, 0.78f, 0.36f, 1};
-constexpr engine::Color kShade{0.1f, 0.12f, 0.18f, 0.55f};
-constexpr engine::Color kTrack{1, 1, 1, 0.35f};
-constexpr engine::Color kMat{0.99f, 0.84f, 0.35f, 1};
-constexpr engine::Color kDust{0.96f, 0.94f, 0.9f, 0.7f};
-constexpr engine::Color kBurst[] = {
-    {1.0f, 0.9f, 0.25f, 1}, {1.0f, 0.45f, 0.6f, 1}, {0.35f, 0.9f, 1.0f, 1}, {0.6f, 1.0f, 0.45f, 1}};
 
 // A desk is 4.8 wide and 1.2 deep around its place; the player stocks it
 // from the -z side, so that is where the zone is paid.
@@ -41,14 +34,14 @@ constexpr float kKeepOffMargin = 0.3f;
 engine::Prefab UnlockWidget() {
     return engine::Prefab("UnlockUI", [](engine::GameObject& root) {
         auto& widget = root.AddComponent<UnlockUI>();
-        AddImage(root, "dot", kShade, {kRingSize, kRingSize});
-        AddImage(Child(root, "Track", {0, 0, 0}), "ring", kTrack, {kRingSize, kRingSize});
-        engine::Image& fill = AddImage(Child(root, "Fill", {0, 0, 0}), "ring", kBanknoteGreen,
+        AddImage(root, "dot", kWidgetShade, {kRingSize, kRingSize});
+        AddImage(Child(root, "Track", {0, 0, 0}), "ring", kRingTrack, {kRingSize, kRingSize});
+        engine::Image& fill = AddImage(Child(root, "Fill", {0, 0, 0}), "ring", kMoneyIconGreen,
                                        {kRingSize, kRingSize});
         fill.fillAmount = 0;
         widget.fill = fill;
         engine::GameObject& cash = Child(root, "Cash", {0, 16, 0});
-        AddImage(cash, "cash", kBanknoteGreen, {34, 22});
+        AddImage(cash, "cash", kMoneyIconGreen, {34, 22});
         widget.cashObj = cash;
         widget.textMesh =
             AddLabel(Child(root, "Price", {0, -14, 0}), "", 28, engine::Color::White());
@@ -59,7 +52,7 @@ engine::Prefab UnlockEffect() {
     return engine::Prefab("UnlockEffect", [](engine::GameObject& root) {
         root.AddComponent<EffectSound>().sound = &OptionManager::OnSuccess;
         AddShape(root, engine::MeshShape::Cylinder, {3.2f, 0.05f, 3.2f}, {0, 0.05f, 0},
-                 {1.0f, 0.97f, 0.7f, 1});
+                 kBurstFlash);
         // Sparkles thrown high and wide, and dust rolling out along the floor.
         engine::GameObject& sparks = Child(root, "Sparks", {0, 0, 0});
         sparks.AddComponent<SparkBurst>();
@@ -73,7 +66,7 @@ engine::Prefab UnlockEffect() {
                        reach * std::sin(turn)});
             spark.transform().SetLocalEulerAngles({45, 30.0f * static_cast<float>(i), 45});
             AddShape(spark, engine::MeshShape::Box, glm::vec3(0.22f), {0, 0, 0},
-                     kBurst[i % std::size(kBurst)]);
+                     kBurstSparks[i % std::size(kBurstSparks)]);
         }
         engine::GameObject& dust = Child(root, "Dust", {0, 0, 0});
         auto& roll = dust.AddComponent<SparkBurst>();
@@ -85,7 +78,7 @@ engine::Prefab UnlockEffect() {
             const float turn = glm::two_pi<float>() * (static_cast<float>(i) + 0.5f) / kPuffs;
             engine::GameObject& puff =
                 Child(dust, "Dust", {1.4f * std::cos(turn), 0.25f, 1.4f * std::sin(turn)});
-            AddShape(puff, engine::MeshShape::Sphere, glm::vec3(0.7f), {0, 0, 0}, kDust);
+            AddShape(puff, engine::MeshShape::Sphere, glm::vec3(0.7f), {0, 0, 0}, kBurstDust);
         }
     });
 }
@@ -102,7 +95,7 @@ UnlockManager& BuildUnlockZone(engine::Scene& scene, glm::vec3 position, std::st
         object.transform().SetPosition(position);
         const float matDepth = kMatBack - kStandFar;
         AddShape(object, engine::MeshShape::Box, {kMatWidth, 0.04f, matDepth},
-                 {0, 0.02f, kMatBack - matDepth / 2}, kMat);
+                 {0, 0.02f, kMatBack - matDepth / 2}, kUnlockMat);
         const float standDepth = kStandNear - kStandFar;
         object.AddComponent<physics::BoxCollider>(physics::BoxColliderSettings{
             {0, 1, kStandNear - standDepth / 2}, {kMatWidth, 2, standDepth}, true});

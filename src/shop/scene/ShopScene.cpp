@@ -31,29 +31,25 @@
 #include "presentation/EffectManagerFly.h"
 #include "presentation/OptionManager.h"
 #include "shop/feel/CarrySounds.h"
-#include "shop/rules/CustomerFlow.h"
-#include "shop/looks/CustomerTemplates.h"
 #include "shop/feel/FloorRecolour.h"
 #include "shop/feel/GoalFraming.h"
 #include "shop/feel/HandStackLook.h"
-#include "shop/looks/OptionsTemplates.h"
-#include "shop/looks/Shapes.h"
-#include "shop/rules/ShopAnalytics.h"
-#include "shop/scene/ShopLayout.h"
-#include "shop/scene/ShopSurroundings.h"
-#include "shop/looks/ShopTemplates.h"
-#include "shop/rules/TutorialProgress.h"
-#include "shop/looks/UnlockTemplates.h"
 #include "shop/feel/WalletPop.h"
 #include "shop/feel/ZoneWidgetSpacing.h"
+#include "shop/looks/CustomerTemplates.h"
+#include "shop/looks/OptionsTemplates.h"
+#include "shop/looks/Palette.h"
+#include "shop/looks/Shapes.h"
+#include "shop/looks/ShopTemplates.h"
+#include "shop/looks/UnlockTemplates.h"
+#include "shop/rules/CustomerFlow.h"
+#include "shop/rules/ShopAnalytics.h"
+#include "shop/rules/TutorialProgress.h"
+#include "shop/scene/ShopLayout.h"
+#include "shop/scene/ShopSurroundings.h"
 
 namespace shopfloor::shop {
 namespace {
-
-constexpr engine::Color kFloor{0.93f, 0.9f, 0.84f, 1};
-constexpr engine::Color kWall{0.62f, 0.82f, 0.96f, 1};
-constexpr engine::Color kShirt{1.0f, 0.55f, 0.25f, 1};
-constexpr engine::Color kPanel{0.98f, 0.96f, 0.9f, 0.95f};
 
 constexpr float kCameraPitch = 40;
 constexpr float kCameraFieldOfView = 30;
@@ -122,12 +118,7 @@ engine::GameObject& BuildPlayer(engine::Scene& scene, const ShopLayout& layout,
     const glm::vec3 start = layout.playerStart;
     engine::GameObject& player = Place(scene, "Player", start);
     player.tag = "Player";
-    AddFigure(player, {kShirt,
-                       {0.2f, 0.24f, 0.42f, 1},
-                       {0.32f, 0.18f, 0.08f, 1},
-                       HairStyle::crop,
-                       Outfit::apron,
-                       {0.2f, 0.6f, 0.45f, 1}});
+    AddFigure(player, kPlayerLook);
     player.AddComponent<physics::Rigidbody>();
     player.AddComponent<physics::CapsuleCollider>(
         physics::CapsuleColliderSettings{{0, 0.9f, 0}, 0.45f, 1.8f, false});
@@ -198,7 +189,7 @@ Interface BuildInterface(engine::Scene& scene) {
         Place(scene, "WalletIcon", {screen.x / 2 - 40, screen.y - 50, 0}, &root.transform());
     auto& image = icon.AddComponent<engine::Image>();
     image.sprite = "cash";
-    image.color = {0.35f, 0.78f, 0.36f, 1};
+    image.color = kMoneyIconGreen;
     image.size = {48, 48};
     // The ring round the icon takes on the shop's colour as desks are built.
     auto& ring = Place(scene, "WalletRing", icon.transform().position(), &icon.transform())
@@ -222,7 +213,7 @@ engine::GameObject& BuildStaffPanel(engine::Scene& scene, const Interface& ui) {
     engine::GameObject& panel = Place(scene, "StaffPanel", {centre, 0}, ui.root);
     engine::ScreenAnchor::Keep(panel, {0.5f, 0.5f});
     auto& background = panel.AddComponent<engine::Image>();
-    background.color = kPanel;
+    background.color = kPanelFace;
     background.size = {520, 330};
     AddText(scene, panel.transform(), {centre.x, centre.y + 130, 0}, 36, engine::Color::Black())
         .text = "STAFF";
@@ -254,7 +245,7 @@ void WireStaffPanel(engine::Scene& scene, engine::GameObject& panel, SaveManager
         *rows[i].level = AddText(scene, parent, {centre.x - 50, y, 0}, 28, engine::Color::Black());
         engine::GameObject& button = Place(scene, "BuyButton", {centre.x + 150, y, 0}, &parent);
         auto& face = button.AddComponent<engine::Image>();
-        face.color = {0.99f, 0.8f, 0.25f, 1};
+        face.color = kButtonFace;
         face.size = {150, 60};
         auto& click = button.AddComponent<engine::Button>();
         click.size = face.size;

@@ -5,20 +5,11 @@
 #include <utility>
 
 #include "engine/GameObject.h"
+#include "shop/looks/Palette.h"
 #include "shop/looks/Shapes.h"
 
 namespace shopfloor::shop {
 namespace {
-
-constexpr engine::Color kGrass{0.55f, 0.8f, 0.42f, 1};
-constexpr engine::Color kPavement{0.83f, 0.83f, 0.8f, 1};
-constexpr engine::Color kCurb{0.66f, 0.66f, 0.66f, 1};
-constexpr engine::Color kRoad{0.36f, 0.37f, 0.42f, 1};
-constexpr engine::Color kRoadLine{0.98f, 0.96f, 0.9f, 1};
-constexpr engine::Color kFrame{0.98f, 0.98f, 0.98f, 1};
-constexpr engine::Color kLamp{1.0f, 0.9f, 0.55f, 1};
-constexpr engine::Color kTrunk{0.55f, 0.38f, 0.25f, 1};
-constexpr engine::Color kLeaves[] = {{0.35f, 0.7f, 0.35f, 1}, {0.45f, 0.78f, 0.3f, 1}};
 
 // How far the ground reaches past the shop on every side.
 constexpr float kGroundReach = 60;
@@ -89,7 +80,7 @@ void BuildEntrance(engine::Scene& scene, const ShopLayout& layout, float front) 
     const float half = (right - left) / 2 + 0.2f;
     for (const float side : {-1.0f, 1.0f}) {
         Slab(scene, "DoorPost", {middle + side * half - 0.2f, 0, front - 0.25f},
-             {middle + side * half + 0.2f, kDoorHeight, front + 0.25f}, kFrame);
+             {middle + side * half + 0.2f, kDoorHeight, front + 0.25f}, kWindowFrame);
     }
     // A lamp on each post, warm against the street.
     for (const float side : {-1.0f, 1.0f}) {
@@ -99,7 +90,7 @@ void BuildEntrance(engine::Scene& scene, const ShopLayout& layout, float front) 
     }
     // A doormat just inside.
     Slab(scene, "DoorMat", {middle - half + 0.4f, 0, front + 0.3f},
-         {middle + half - 0.4f, 0.015f, front + 1.6f}, {0.45f, 0.48f, 0.56f, 1});
+         {middle + half - 0.4f, 0.015f, front + 1.6f}, kDoorMat);
 }
 
 }  // namespace
