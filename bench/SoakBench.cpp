@@ -32,9 +32,9 @@
 #include "engine/Scene.h"
 #include "floor/CustomerManager.h"
 #include "shop/autoplay/AutoplayDriver.h"
-#include "shop/watch/ShopFigures.h"
-#include "shop/watch/ShopHealth.h"
 #include "shop/scene/ShopScene.h"
+#include "shop/watch/ShopCounts.h"
+#include "shop/watch/ShopHealth.h"
 #include "support/LargeCases.h"
 #include "support/Measure.h"
 
@@ -89,10 +89,10 @@ Cost CostOver(const std::vector<Minute>& minutes, std::size_t first, std::size_t
 }
 
 /// Plays `count` unmeasured game minutes, and tells how far the shop grew.
-shop::ShopFigures Grow(engine::Scene& scene, int count) {
+shop::ShopCounts Grow(engine::Scene& scene, int count) {
     for (int frame = 0; frame < count * kFramesPerMinute; ++frame)
         scene.Tick(kDt);
-    return shop::ReadShopFigures(scene, shop::ShippedLayout());
+    return shop::ReadShopCounts(scene, shop::ShippedLayout());
 }
 
 /// Arguments: the measured minutes, and the minutes played before them.
@@ -104,7 +104,7 @@ void RunSoak(benchmark::State& state) {
         engine::Prefs::Use(&prefs);
         std::vector<Minute> minutes;
         shop::ShopHealth health;
-        shop::ShopFigures grown;
+        shop::ShopCounts grown;
         {
             engine::Scene scene(1);
             shop::BuildShopScene(scene);

@@ -29,10 +29,10 @@
 #include "platform/desktop/WindowedRun.h"
 #include "presentation/MultiHaptic.h"
 #include "shop/autoplay/AutoplayDriver.h"
-#include "shop/watch/ShopFigures.h"
-#include "shop/watch/ShopHealth.h"
 #include "shop/scene/ShopLayout.h"
 #include "shop/scene/ShopScene.h"
+#include "shop/watch/ShopCounts.h"
+#include "shop/watch/ShopHealth.h"
 
 namespace {
 
@@ -158,23 +158,23 @@ nlohmann::json PrefValueJson(const engine::PrefValue& value) {
     return std::visit([](const auto& v) { return nlohmann::json(v); }, value);
 }
 
-// How the shop and its customers are doing: the report's figures and each report line.
-nlohmann::json ShopFiguresJson(const engine::Scene& scene,
-                               const shopfloor::shop::ShopLayout& layout) {
+// How the shop and its customers are doing: the report's counts and each report line.
+nlohmann::json ShopCountsJson(const engine::Scene& scene,
+                              const shopfloor::shop::ShopLayout& layout) {
     const shopfloor::shop::ShopHealth health = shopfloor::shop::MeasureShopHealth(scene);
-    const shopfloor::shop::ShopFigures figures = shopfloor::shop::ReadShopFigures(scene, layout);
+    const shopfloor::shop::ShopCounts counts = shopfloor::shop::ReadShopCounts(scene, layout);
     return {{"gameSeconds", scene.time.timeExact},
             {"customersInShop", health.customersInShop},
             {"customersServed", health.customersServed},
             {"customersWaitingToQueue", health.customersWaitingToQueue},
             {"longestSameStateSeconds", health.longestSameStateSeconds},
-            {"money", figures.money},
-            {"moneyEarned", figures.moneyEarned},
-            {"devicesSold", figures.devicesSold},
-            {"zonesBought", figures.zonesBought},
-            {"zones", figures.zones},
-            {"staffHired", figures.staffHired},
-            {"queueLength", figures.queueLength}};
+            {"money", counts.money},
+            {"moneyEarned", counts.moneyEarned},
+            {"devicesSold", counts.devicesSold},
+            {"zonesBought", counts.zonesBought},
+            {"zones", counts.zones},
+            {"staffHired", counts.staffHired},
+            {"queueLength", counts.queueLength}};
 }
 
 void PrintReport(const engine::Scene& scene, const shopfloor::shop::ShopLayout& layout,
@@ -182,7 +182,7 @@ void PrintReport(const engine::Scene& scene, const shopfloor::shop::ShopLayout& 
     nlohmann::json prefs = nlohmann::json::object();
     for (const auto& [key, value] : store.Entries())
         prefs[key] = PrefValueJson(value);
-    nlohmann::json report = ShopFiguresJson(scene, layout);
+    nlohmann::json report = ShopCountsJson(scene, layout);
     report.update(
         {{"frames", scene.time.frameCount}, {"wallSeconds", wallSeconds}, {"prefs", prefs}});
     std::cout << report.dump() << '\n';
@@ -227,7 +227,7 @@ int RunHeadless(engine::Scene& scene, const shopfloor::shop::ShopLayout& layout,
     while (!Finished(scene, options)) {
         scene.Tick(dt);
         if (options.reportEvery && scene.time.timeExact + 1e-9 >= nextLine) {
-            std::cout << ShopFiguresJson(scene, layout).dump() << '\n';
+            std::cout << ShopCountsJson(scene, layout).dump() << '\n';
             nextLine += *options.reportEvery;
         }
     }

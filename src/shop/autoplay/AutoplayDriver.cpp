@@ -19,8 +19,8 @@
 #include "player/PlayerController.h"
 #include "player/UnlockManager.h"
 #include "player/WareHouse.h"
-#include "shop/watch/ShopFigures.h"
 #include "shop/looks/UnlockTemplates.h"
+#include "shop/watch/ShopCounts.h"
 
 namespace shopfloor::shop {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/Component.h"
 #include "engine/Ref.h"
-#include "player/CameraFocus.h"
+#include "player/CameraFraming.h"
 #include "shop/rules/TutorialProgress.h"
 
 namespace shopfloor::shop {
@@ -10,7 +10,7 @@ namespace shopfloor::shop {
 /// that a new player sees where to go next beside the figure.
 class GoalFraming : public engine::Component {
 public:
-    engine::Ref<CameraFocus> focus;
+    engine::Ref<CameraFraming> focus;
     engine::Ref<TutorialProgress> progress;
 
     void Update() override;

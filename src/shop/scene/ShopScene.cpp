@@ -23,8 +23,8 @@
 #include "physics/CapsuleCollider.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
-#include "player/CameraFocus.h"
 #include "player/CameraFollow.h"
+#include "player/CameraFraming.h"
 #include "player/PickManager.h"
 #include "player/PlayerController.h"
 #include "player/WareHouse.h"
@@ -141,10 +141,10 @@ engine::GameObject& BuildPlayer(engine::Scene& scene, const ShopLayout& layout,
     return player;
 }
 
-CameraFocus& BuildCamera(engine::Scene& scene, const ShopLayout& layout,
-                         engine::CameraOffset*& offset, engine::Transform& player) {
-    engine::GameObject& focus = Place(scene, "CameraFocus", player.position());
-    auto& framing = focus.AddComponent<CameraFocus>();
+CameraFraming& BuildCamera(engine::Scene& scene, const ShopLayout& layout,
+                           engine::CameraOffset*& offset, engine::Transform& player) {
+    engine::GameObject& focus = Place(scene, "CameraFraming", player.position());
+    auto& framing = focus.AddComponent<CameraFraming>();
     framing.figure = player;
     // The view may show the floor, the walls' tops and the pavement in front.
     const glm::vec3 floor = layout.floorSize;
@@ -345,7 +345,7 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout,
     scene.resources.Register("FlyCash", FlyCashIcon());
     RegisterCustomerTemplates(scene.resources);
     std::vector<WareHouse*> piles;
-    CameraFocus* framing = nullptr;
+    CameraFraming* framing = nullptr;
     LearnManager* guide = nullptr;
     scene.Build([&] {
         engine::GameObject& manager = scene.CreateObject("GameManager");

@@ -7,8 +7,8 @@
 namespace shopfloor::shop {
 
 /// How the shop's trade is doing, for reports and the balance plot (the
-/// customers' own figures are in ShopHealth).
-struct ShopFigures {
+/// customers' own counts are in ShopHealth).
+struct ShopCounts {
     /// The wallet.
     std::int64_t money = 0;
     /// Money customers have paid onto the pile since the scene started.
@@ -27,7 +27,7 @@ struct ShopFigures {
 /// Worth of one money bundle on the pile.
 constexpr std::int64_t kBundleValue = 10;
 
-/// The figures of the shop in `scene`, built on `layout`.
-ShopFigures ReadShopFigures(const engine::Scene& scene, const ShopLayout& layout);
+/// The counts of the shop in `scene`, built on `layout`.
+ShopCounts ReadShopCounts(const engine::Scene& scene, const ShopLayout& layout);
 
 }  // namespace shopfloor::shop

@@ -1,4 +1,4 @@
-#include "player/CameraFocus.h"
+#include "player/CameraFraming.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
@@ -9,14 +9,14 @@
 
 namespace {
 
-using shopfloor::CameraFocus;
+using shopfloor::CameraFraming;
 
 constexpr glm::vec2 kLow{-30, -30};
 constexpr glm::vec2 kHigh{30, 30};
 
 /// A figure, the point the camera frames and a camera trailing that point,
 /// pitched down at the floor from behind, as in the shop.
-class CameraFocusTest : public testing_support::SceneFixture {
+class CameraFramingTest : public testing_support::SceneFixture {
 protected:
     void Create(glm::vec3 figureAt) {
         scene.Build([&] {
@@ -24,7 +24,7 @@ protected:
             figure->transform().SetPosition(figureAt);
             engine::GameObject& point = scene.CreateObject("Focus");
             point.transform().SetPosition(figureAt);
-            focus = &point.AddComponent<CameraFocus>();
+            focus = &point.AddComponent<CameraFraming>();
             focus->figure = figure->transform();
             focus->boundsMin = kLow;
             focus->boundsMax = kHigh;
@@ -52,11 +52,11 @@ protected:
     }
 
     engine::GameObject* figure = nullptr;
-    CameraFocus* focus = nullptr;
+    CameraFraming* focus = nullptr;
     engine::Camera* camera = nullptr;
 };
 
-TEST_F(CameraFocusTest, TheCameraFramesTheFigureAndLeansTowardsTheGoalAtMostSoFar) {
+TEST_F(CameraFramingTest, TheCameraFramesTheFigureAndLeansTowardsTheGoalAtMostSoFar) {
     Create({0, 0, 0});
     focus->boundsMin = {-1000, -1000};
     focus->boundsMax = {1000, 1000};
@@ -76,7 +76,7 @@ TEST_F(CameraFocusTest, TheCameraFramesTheFigureAndLeansTowardsTheGoalAtMostSoFa
 
 // The shop is larger than the picture: near its corners the view stops at
 // its edges and the figure moves off the middle of the picture.
-TEST_F(CameraFocusTest, AtTheShopsCornersTheViewStaysInside) {
+TEST_F(CameraFramingTest, AtTheShopsCornersTheViewStaysInside) {
     for (const glm::vec3 corner : {glm::vec3(-26, 0, -26), glm::vec3(26, 0, -26),
                                    glm::vec3(-26, 0, 26), glm::vec3(26, 0, 26)}) {
         SCOPED_TRACE(corner.x + corner.z);
@@ -98,7 +98,7 @@ TEST_F(CameraFocusTest, AtTheShopsCornersTheViewStaysInside) {
 }
 
 // Where the shop is narrower than the picture, the figure wins.
-TEST_F(CameraFocusTest, InANarrowShopTheFigureStaysWellInsideThePicture) {
+TEST_F(CameraFramingTest, InANarrowShopTheFigureStaysWellInsideThePicture) {
     Create({-9, 0, -9});
     focus->boundsMin = {-10, -10};
     focus->boundsMax = {10, 10};
@@ -110,7 +110,7 @@ TEST_F(CameraFocusTest, InANarrowShopTheFigureStaysWellInsideThePicture) {
 
 // A phone held upright: the camera pulls back until the picture shows the
 // least width asked for across its middle; a wide picture keeps its depth.
-TEST_F(CameraFocusTest, ANarrowPictureIsPulledBackToShowTheLeastWidth) {
+TEST_F(CameraFramingTest, ANarrowPictureIsPulledBackToShowTheLeastWidth) {
     struct Case {
         glm::vec2 screen;
         float offsetDepth;
@@ -134,7 +134,7 @@ TEST_F(CameraFocusTest, ANarrowPictureIsPulledBackToShowTheLeastWidth) {
 // shop, up to the floor far off at the top of the picture: the picture is
 // centred on the shop, showing as much ground beyond its back edge as
 // beyond its front.
-TEST_F(CameraFocusTest, APictureDeeperThanTheShopIsCentredOnIt) {
+TEST_F(CameraFramingTest, APictureDeeperThanTheShopIsCentredOnIt) {
     scene.screenSize = {720, 1280};
     Create({0, 0, 0});
     focus->boundsMin = {-10, -10};

@@ -1,4 +1,4 @@
-#include "player/CameraFocus.h"
+#include "player/CameraFraming.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,13 +29,13 @@ float KeepBetween(float value, float low, float high) {
 
 }  // namespace
 
-void CameraFocus::LateUpdate() {
+void CameraFraming::LateUpdate() {
     const float t = std::clamp(scene().time.deltaTime * leanRate, 0.0f, 1.0f);
     lean_ += (TargetLean() - lean_) * t;
     Frame();
 }
 
-void CameraFocus::Frame() {
+void CameraFraming::Frame() {
     if (!figure)
         return;
     PullBack();
@@ -43,7 +43,7 @@ void CameraFocus::Frame() {
     transform().SetPosition({point.x, 0, point.y});
 }
 
-void CameraFocus::PullBack() {
+void CameraFraming::PullBack() {
     engine::CameraOffset* offset =
         view ? view->gameObject().GetComponent<engine::CameraOffset>() : nullptr;
     if (!offset)
@@ -60,7 +60,7 @@ void CameraFocus::PullBack() {
     offset->m_Offset.z = std::copysign(std::max(distance, needed), *depth_);
 }
 
-glm::vec2 CameraFocus::TargetLean() const {
+glm::vec2 CameraFraming::TargetLean() const {
     if (!figure || !goal)
         return glm::vec2(0);
     const glm::vec2 toGoal = Ground(*goal) - Ground(figure->position());
@@ -69,7 +69,7 @@ glm::vec2 CameraFocus::TargetLean() const {
     return length > maxLean ? lean * (maxLean / length) : lean;
 }
 
-CameraFocus::Footprint CameraFocus::SeenGround() const {
+CameraFraming::Footprint CameraFraming::SeenGround() const {
     const engine::Camera& camera = *view;
     const engine::Transform& follower = camera.transform();
     const glm::vec2 screen = scene().screenSize;
@@ -103,7 +103,7 @@ CameraFocus::Footprint CameraFocus::SeenGround() const {
     return footprint;
 }
 
-glm::vec2 CameraFocus::KeepInside(glm::vec2 point) const {
+glm::vec2 CameraFraming::KeepInside(glm::vec2 point) const {
     if (!view || !figure)
         return point;
     const Footprint seen = SeenGround();

@@ -1,4 +1,4 @@
-#include "shop/watch/ShopFigures.h"
+#include "shop/watch/ShopCounts.h"
 
 #include "economy/GameManager.h"
 #include "economy/MoneyAmount.h"
@@ -17,33 +17,33 @@ bool Paid(const UnlockPlace& zone) {
 
 }  // namespace
 
-ShopFigures ReadShopFigures(const engine::Scene& scene, const ShopLayout& layout) {
-    ShopFigures figures;
+ShopCounts ReadShopCounts(const engine::Scene& scene, const ShopLayout& layout) {
+    ShopCounts counts;
     if (const SaveManager* wallet = SaveManager::instance.get())
-        figures.money = wallet->MyMoney();
+        counts.money = wallet->MyMoney();
     if (const CustomerManager* spawner = CustomerManager::instance.get()) {
         for (const auto& desk : spawner->desks)
-            figures.devicesSold += desk ? desk->sold : 0;
+            counts.devicesSold += desk ? desk->sold : 0;
         // Every paying customer throws the same bundles onto the pile.
         if (const GameManager* manager = GameManager::instance.get())
-            figures.moneyEarned = static_cast<std::int64_t>(spawner->customersServed) *
-                                  manager->付款数量 * kBundleValue;
+            counts.moneyEarned = static_cast<std::int64_t>(spawner->customersServed) *
+                                 manager->付款数量 * kBundleValue;
     }
     for (const DeskPlace& desk : layout.desks)
-        figures.zonesBought += Paid(desk.zone) ? 1 : 0;
-    figures.zones = static_cast<int>(layout.desks.size());
+        counts.zonesBought += Paid(desk.zone) ? 1 : 0;
+    counts.zones = static_cast<int>(layout.desks.size());
     for (const RegisterPlace& place : layout.registers) {
         if (place.zone) {
-            figures.zonesBought += Paid(*place.zone) ? 1 : 0;
-            figures.zones += 1;
+            counts.zonesBought += Paid(*place.zone) ? 1 : 0;
+            counts.zones += 1;
         }
     }
-    figures.staffHired = engine::Prefs::GetInt("helpernum");
+    counts.staffHired = engine::Prefs::GetInt("helpernum");
     scene.ForEachObject([&](const engine::GameObject& object) {
         if (const CashRegister* cashRegister = object.GetComponent<CashRegister>())
-            figures.queueLength += static_cast<int>(cashRegister->custumerAIs.size());
+            counts.queueLength += static_cast<int>(cashRegister->custumerAIs.size());
     });
-    return figures;
+    return counts;
 }
 
 }  // namespace shopfloor::shop

@@ -22,7 +22,7 @@ namespace shopfloor {
 /// A picture narrower than `minimumWidth` across its middle (a phone held
 /// upright) pulls the camera back along its offset until it is that wide,
 /// so the figure's surroundings stay in view.
-class CameraFocus : public engine::Component {
+class CameraFraming : public engine::Component {
 public:
     engine::Ref<engine::Transform> figure;
     /// Where the player should go next, on the floor; none frames the figure alone.
