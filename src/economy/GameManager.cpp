@@ -115,7 +115,7 @@ engine::Routine GameManager::ShowRealFun() {
         ++effects;
         AddToCounter("cashh", -1);
         if (SaveManager::instance)
-            SaveManager::instance->UpdateMoney(10);
+            SaveManager::instance->UpdateMoney(kBundleValue);
         MultiHaptic::HapTic(1);
         co_await engine::Wait(0.01f);
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -12,6 +13,9 @@
 #include "engine/Transform.h"
 
 namespace shopfloor {
+
+/// Money one bundle is worth, paid into the wallet as the pile is collected.
+inline constexpr std::int64_t kBundleValue = 10;
 
 class CustomerManager;
 class EffectManagerFly;

@@ -19,7 +19,7 @@ namespace shopfloor {
 namespace {
 
 // A path shorter than this starts no walk (the walking agent ignores it).
-constexpr float kNoWalk = 0.1f;
+constexpr float kShortestWalkUnits = 0.1f;
 
 engine::GameObject* Create(engine::Scene& scene, const char* path) {
     const engine::Prefab prefab = scene.resources.Load(path);
@@ -172,7 +172,7 @@ void CustumerAI::SetTarget(const glm::vec3& pos, const glm::vec3& needlook) {
     // it the slot or the register. It arrives where it stands.
     glm::vec3 apart = pos - transform().position();
     apart.y = 0;
-    if (!agent->hasPath() && glm::length(apart) < kNoWalk) {
+    if (!agent->hasPath() && glm::length(apart) < kShortestWalkUnits) {
         scene().System<engine::TweenSystem>().LookAt(gameObject(), agent->needlook, 0.2f);
         OnArrived();
     }

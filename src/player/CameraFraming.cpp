@@ -14,7 +14,7 @@ namespace shopfloor {
 namespace {
 
 // A ray at or above the horizon is taken this far along instead.
-constexpr float kHorizonReach = 60;
+constexpr float kHorizonReachUnits = 60;
 // The share of the picture, from its middle, that the figure is kept in.
 constexpr float kFigureRoom = 0.85f;
 
@@ -83,7 +83,7 @@ CameraFraming::Footprint CameraFraming::SeenGround() const {
         // A camera pulled back for an upright picture sees the floor
         // further off than the horizon's stand-in: a downward ray is
         // followed all the way to the floor.
-        const float reach = ray.y < -1e-3f ? -from.y / ray.y : kHorizonReach;
+        const float reach = ray.y < -1e-3f ? -from.y / ray.y : kHorizonReachUnits;
         return Ground(from + ray * reach) - Ground(follower.position());
     };
     // The follower keeps its offset from what it trails.

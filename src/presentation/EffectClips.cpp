@@ -92,7 +92,7 @@ engine::AudioClip Synthesize(std::string name, const std::vector<Note>& notes, d
 // The shop's tune: four bars of C, A minor, F and G at 100 beats a minute,
 // a soft bass on the first and third beats under a plucked arpeggio in
 // eighths, and a faint shaker on the off-beats.
-constexpr double kBeat = 0.6;
+constexpr double kBeatSeconds = 0.6;
 constexpr int kBars = 4;
 
 struct Chord {
@@ -134,15 +134,15 @@ engine::AudioClip Fanfare() {
 engine::AudioClip SynthesizeMusicLoop() {
     std::vector<Note> notes;
     for (int bar = 0; bar < kBars; ++bar) {
-        const double start = bar * 4 * kBeat;
+        const double start = bar * 4 * kBeatSeconds;
         const Chord& chord = kChords[bar];
         for (const double beat : {0.0, 2.0})
-            notes.push_back(
-                {start + beat * kBeat, 1.1, chord.bassHz, chord.bassHz, 0.5f, Wave::Sine, 0.45});
+            notes.push_back({start + beat * kBeatSeconds, 1.1, chord.bassHz, chord.bassHz, 0.5f,
+                             Wave::Sine, 0.45});
         for (int eighth = 0; eighth < 8; ++eighth) {
             if (bar == kBars - 1 && eighth == 7)
                 continue;
-            const double at = start + eighth * kBeat / 2;
+            const double at = start + eighth * kBeatSeconds / 2;
             const double hz = chord.toneHz[kArpeggio[eighth]];
             notes.push_back({at, 0.45, hz, hz, 0.28f, Wave::Sine, 0.16});
             // A quiet octave above gives the pluck its edge.
@@ -151,7 +151,7 @@ engine::AudioClip SynthesizeMusicLoop() {
                 notes.push_back({at, 0.03, 0, 0, 0.05f, Wave::Noise, 0.008});
         }
     }
-    return Synthesize("music", notes, kBars * 4 * kBeat);
+    return Synthesize("music", notes, kBars * 4 * kBeatSeconds);
 }
 
 EffectClips SynthesizeEffectClips() {

@@ -17,22 +17,22 @@ namespace shopfloor {
 namespace {
 
 // Seconds between two looks for work while resting.
-constexpr float kRestLook = 0.5f;
+constexpr float kRestLookSeconds = 0.5f;
 // Members start this far apart in a row at the spawn point.
-constexpr float kStartSpacing = 1.2f;
+constexpr float kStartSpacingUnits = 1.2f;
 constexpr int kStartRow = 5;
 // An arrival farther than this from the place walked to is no arrival.
-constexpr float kThere = 1.0f;
+constexpr float kArrivalReachUnits = 1.0f;
 // After this many walks on, a place that cannot be reached counts as reached.
 constexpr int kRetries = 3;
 // Places in front of a pallet (which reaches 2.1 toward the shop), side by side.
-constexpr float kPileFront = -3.0f;
-constexpr float kPileSpacing = 1.1f;
+constexpr float kPileFrontUnits = -3.0f;
+constexpr float kPileSpacingUnits = 1.1f;
 constexpr int kPilePlaces = 5;
 // Places beside a desk (2.4 to each side of its middle), clear of the
 // customers' stand points in front of it.
-constexpr float kDeskSide = 3.0f;
-constexpr float kDeskDepth = 0.6f;
+constexpr float kDeskSideUnits = 3.0f;
+constexpr float kDeskDepthUnits = 0.6f;
 
 }  // namespace
 
@@ -79,7 +79,7 @@ void StaffMember::Start() {
     const float across = static_cast<float>(index % kStartRow) - (kStartRow - 1) / 2.0f;
     const float back = static_cast<float>(index / kStartRow);
     transform().SetPosition(transform().position() +
-                            glm::vec3(across * kStartSpacing, 0, back * kStartSpacing));
+                            glm::vec3(across * kStartSpacingUnits, 0, back * kStartSpacingUnits));
 }
 
 void StaffMember::Update() {
@@ -92,7 +92,7 @@ void StaffMember::Update() {
         case State::Resting:
             restTimer_ -= scene().time.deltaTime;
             if (restTimer_ <= 0) {
-                restTimer_ = kRestLook;
+                restTimer_ = kRestLookSeconds;
                 LookForWork();
             }
             break;
@@ -186,7 +186,7 @@ void StaffMember::WalkTo(glm::vec3 place, glm::vec3 look) {
 void StaffMember::OnArrived() {
     glm::vec3 off = goal_ - transform().position();
     off.y = 0;
-    if (glm::length(off) > kThere && retries_ < kRetries) {
+    if (glm::length(off) > kArrivalReachUnits && retries_ < kRetries) {
         // Stopped short among others: walk on to the place itself.
         retries_ += 1;
         legs_->SetTarget(goal_, legs_->needlook);
@@ -269,12 +269,12 @@ WareHouse* StaffMember::PileOf(DeviceKind of) const {
 
 glm::vec3 StaffMember::PilePlace(const WareHouse& at) const {
     const float across = static_cast<float>(index % kPilePlaces) - (kPilePlaces - 1) / 2.0f;
-    return at.transform().position() + glm::vec3(across * kPileSpacing, 0, kPileFront);
+    return at.transform().position() + glm::vec3(across * kPileSpacingUnits, 0, kPileFrontUnits);
 }
 
 glm::vec3 StaffMember::DeskPlace(const Desk& at) const {
-    const float side = index % 2 == 0 ? -kDeskSide : kDeskSide;
-    const float depth = (index / 2) % 2 == 0 ? kDeskDepth : -kDeskDepth;
+    const float side = index % 2 == 0 ? -kDeskSideUnits : kDeskSideUnits;
+    const float depth = (index / 2) % 2 == 0 ? kDeskDepthUnits : -kDeskDepthUnits;
     return at.transform().position() + glm::vec3(side, 0, depth);
 }
 

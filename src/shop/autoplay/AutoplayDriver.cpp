@@ -20,18 +20,17 @@
 #include "player/UnlockManager.h"
 #include "player/WareHouse.h"
 #include "shop/looks/UnlockTemplates.h"
-#include "shop/watch/ShopCounts.h"
 
 namespace shopfloor::shop {
 namespace {
 
-constexpr float kArrived = 0.3f;
+constexpr float kArrivedWithinUnits = 0.3f;
 // Standing longer than this at a pile or desk means it has nothing more to give.
-constexpr float kPatience = 6;
+constexpr float kPatienceSeconds = 6;
 // A walk that comes no closer for this long is planned again.
-constexpr float kStuck = 1.0f;
+constexpr float kStuckSeconds = 1.0f;
 // Seconds of stepping back from whatever stopped the figure.
-constexpr float kBackOff = 0.35f;
+constexpr float kBackOffSeconds = 0.35f;
 // Money on the pile is worth the walk once it holds this many bundles.
 constexpr std::size_t kFullPile = 40;
 // Where the figure stands to take boxes: in front of the pallet, inside its volume.
@@ -295,7 +294,7 @@ bool AutoplayDriver::Walk() {
     glm::vec3 to = route_.front() - position;
     to.y = 0;
     const float distance = glm::length(to);
-    if (distance < kArrived) {
+    if (distance < kArrivedWithinUnits) {
         route_.erase(route_.begin());
         closest_ = std::numeric_limits<float>::max();
         if (route_.empty()) {
@@ -308,11 +307,11 @@ bool AutoplayDriver::Walk() {
     if (distance < closest_ - 0.05f) {
         closest_ = distance;
         sinceProgress_ = 0;
-    } else if ((sinceProgress_ += scene().time.deltaTime) > kStuck) {
+    } else if ((sinceProgress_ += scene().time.deltaTime) > kStuckSeconds) {
         // Back away and to one side, each time the other side.
         side_ = -side_;
         backWay_ = glm::normalize(-way + side_ * glm::vec3(-way.z, 0, way.x));
-        backingOff_ = kBackOff;
+        backingOff_ = kBackOffSeconds;
     }
     Steer(way);
     return false;
@@ -329,7 +328,7 @@ void AutoplayDriver::Steer(glm::vec3 way) {
 }
 
 bool AutoplayDriver::Finished() {
-    if (standing_ > kPatience)
+    if (standing_ > kPatienceSeconds)
         return true;
     switch (errand_) {
         case Errand::Collect:

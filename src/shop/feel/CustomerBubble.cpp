@@ -9,7 +9,6 @@
 #include "floor/Putter.h"
 #include "shop/feel/RisingText.h"
 #include "shop/looks/Palette.h"
-#include "shop/watch/ShopCounts.h"
 
 namespace shopfloor::shop {
 

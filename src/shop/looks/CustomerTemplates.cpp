@@ -44,8 +44,8 @@ constexpr glm::vec3 kVolumeSize{5.4f, 2, 6.5f};
 // Customers start, stop and move up briskly: the next one in the queue
 // reaches the first place in about half a second, so a register serves about
 // one customer every 1.6 s (one of them paying).
-constexpr float kCustomerAcceleration = 20;
-constexpr float kCustomerSlowdown = 0.5f;
+constexpr float kCustomerAccelerationUnitsPerSecond2 = 20;
+constexpr float kCustomerSlowdownUnits = 0.5f;
 
 // A wooden counter with a light top, a cash till with its drawer and a
 // screen turned to the cashier, and a card reader on the customers' side.
@@ -111,10 +111,10 @@ engine::Prefab Customer(const FigureLook& look) {
         root.AddComponent<engine::Animator>();
         auto& avoidance = root.AddComponent<nav::AvoidanceAgent>();
         avoidance.radius = 0.4f;
-        avoidance.maxAcceleration = kCustomerAcceleration;
+        avoidance.maxAcceleration = kCustomerAccelerationUnitsPerSecond2;
         auto& legs = root.AddComponent<NavAgent>();
         legs.groundMask = physics::LayerBit(layout::kFloorLayer);
-        legs.slowdownDistance = kCustomerSlowdown;
+        legs.slowdownDistance = kCustomerSlowdownUnits;
         auto& behaviour = root.AddComponent<CustumerAI>();
         AddBubble(root, behaviour);
         // The bag hangs from the right hand and swings with the arm.

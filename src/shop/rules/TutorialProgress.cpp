@@ -21,7 +21,7 @@ namespace shopfloor::shop {
 namespace {
 
 // The arrow bobs this far up and down, this many times a second.
-constexpr float kBob = 0.35f;
+constexpr float kBobUnits = 0.35f;
 constexpr float kBobsPerSecond = 1.2f;
 constexpr float kTwoPi = 6.2831853f;
 
@@ -240,7 +240,7 @@ void TutorialProgress::PlaceArrows() {
     if (!learn || !point)
         return;
     const float time = static_cast<float>(scene().time.unscaledTime);
-    const float bob = kBob * std::sin(time * kBobsPerSecond * kTwoPi);
+    const float bob = kBobUnits * std::sin(time * kBobsPerSecond * kTwoPi);
     for (const auto* arrow : {&learn->a1, &learn->a2}) {
         if (*arrow && (*arrow)->activeSelf())
             (*arrow)->transform().SetPosition(*point + glm::vec3(0, kArrowHeight + bob, 0));

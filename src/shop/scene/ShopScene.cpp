@@ -51,11 +51,11 @@
 namespace shopfloor::shop {
 namespace {
 
-constexpr float kCameraPitch = 40;
-constexpr float kCameraFieldOfView = 30;
-constexpr float kCameraDistance = 40;
+constexpr float kCameraPitchDegrees = 40;
+constexpr float kCameraFieldOfViewDegrees = 30;
+constexpr float kCameraDistanceUnits = 40;
 // A phone held upright still shows this much of the floor's width around the figure.
-constexpr float kLeastSeenWidth = 22;
+constexpr float kLeastSeenWidthUnits = 22;
 // The pavement and street in front of the shop, that the camera may show.
 constexpr float kPavementDepth = 6;
 constexpr float kFloorTile = 2;
@@ -150,17 +150,17 @@ CameraFraming& BuildCamera(engine::Scene& scene, const ShopLayout& layout,
     const glm::vec3 floor = layout.floorSize;
     framing.boundsMin = {-floor.x / 2 - 1, -floor.z / 2 - kPavementDepth};
     framing.boundsMax = {floor.x / 2 + 1, floor.z / 2 + 1};
-    framing.minimumWidth = kLeastSeenWidth;
+    framing.minimumWidth = kLeastSeenWidthUnits;
     // The camera object stands where it looks: the offset lifts the view up
     // and back along the camera's own axes. A moderate pitch and a narrow
     // field keep figures upright even in the picture's corners.
     engine::GameObject& camera = Place(scene, "Main Camera", player.position());
     camera.tag = "MainCamera";
-    camera.transform().SetEulerAngles({kCameraPitch, 0, 0});
+    camera.transform().SetEulerAngles({kCameraPitchDegrees, 0, 0});
     auto& view = camera.AddComponent<engine::Camera>();
-    view.fieldOfView = kCameraFieldOfView;
+    view.fieldOfView = kCameraFieldOfViewDegrees;
     offset = &camera.AddComponent<engine::CameraOffset>();
-    offset->m_Offset = {0, 0, -kCameraDistance};
+    offset->m_Offset = {0, 0, -kCameraDistanceUnits};
     camera.AddComponent<CameraFollow>().target = focus.transform();
     framing.view = view;
     return framing;

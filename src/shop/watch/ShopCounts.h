@@ -24,9 +24,6 @@ struct ShopCounts {
     int queueLength = 0;
 };
 
-/// Worth of one money bundle on the pile.
-constexpr std::int64_t kBundleValue = 10;
-
 /// The counts of the shop in `scene`, built on `layout`.
 ShopCounts ReadShopCounts(const engine::Scene& scene, const ShopLayout& layout);
 
