@@ -6,6 +6,7 @@
 
 #include "economy/GameManager.h"
 #include "engine/Log.h"
+#include "engine/RequiredPart.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "floor/CashRegister.h"
@@ -34,8 +35,10 @@ engine::GameObject* Create(engine::Scene& scene, const char* path) {
 
 void CustumerAI::Awake() {
     ChangeState(State::gotobuy);
+    // Fetched before the customer takes its own name, so that a template
+    // without legs is named as the template.
+    agent = engine::FetchRequiredPart<NavAgent>(*this, {"CUSTOMERS", "NavAgent", "cannot walk"});
     gameObject().name = "顾客_" + std::to_string(scene().random.Int(100, 998));
-    agent = GetComponent<NavAgent>();
     if (agent) {
         agent->maxSpeed = scene().random.Float(3.0f, 5.0f);
         agent->onArrived = [self = engine::Ref<CustumerAI>(this)] {

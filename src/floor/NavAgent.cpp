@@ -6,9 +6,9 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Log.h"
 #include "engine/MathUtil.h"
 #include "engine/Prefetch.h"
+#include "engine/RequiredPart.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "engine/Tween.h"
@@ -46,10 +46,8 @@ void NavAgent::Awake() {
     curstopSpeed = stopspeed;
     // Room for the paths of a shop, so that taking a new one allocates nothing.
     path_.reserve(kPathRoom);
-    controller_ = GetComponent<nav::AvoidanceAgent>();
-    if (!controller_) {
-        engine::Log::Warning("NAV: {} has no avoidance agent and cannot walk", gameObject().name);
-    }
+    controller_ = engine::FetchRequiredPart<nav::AvoidanceAgent>(
+        *this, {"NAV", "AvoidanceAgent", "cannot walk"});
 }
 
 void NavAgent::SetTarget(const glm::vec3& to, const glm::vec3& look) {

@@ -5,6 +5,7 @@
 
 #include "engine/MathUtil.h"
 #include "engine/PrefsStore.h"
+#include "engine/RequiredPart.h"
 #include "engine/Scene.h"
 #include "player/PickManager.h"
 
@@ -24,7 +25,8 @@ void PlayerController::Awake() {
     RestoreOrSavePlace();
     pickManager = GetComponent<PickManager>();
     instance = this;
-    rigbody = GetComponent<physics::Rigidbody>();
+    rigbody = engine::FetchRequiredPart<physics::Rigidbody>(*this,
+                                                            {"PLAYER", "Rigidbody", "cannot move"});
     anim = GetComponent<engine::Animator>();
     InvokeRepeating("SavePlayerPos", 1, 1, [this] { SavePlayerPos(); });
     Invoke("ShowColl", 0.2f, [this] { ShowColl(); });

@@ -6,6 +6,7 @@
 
 #include "engine/Animator.h"
 #include "engine/PrefsStore.h"
+#include "engine/RequiredPart.h"
 #include "engine/Scene.h"
 #include "floor/CustomerManager.h"
 #include "floor/Desk.h"
@@ -54,8 +55,9 @@ const std::vector<engine::Ref<StaffMember>>& StaffMember::Members() {
 }
 
 void StaffMember::Awake() {
-    hands_ = GetComponent<PickManager>();
-    legs_ = GetComponent<NavAgent>();
+    hands_ =
+        engine::FetchRequiredPart<PickManager>(*this, {"STAFF", "PickManager", "cannot carry"});
+    legs_ = engine::FetchRequiredPart<NavAgent>(*this, {"STAFF", "NavAgent", "cannot walk"});
     for (const auto& other : Registry()) {
         if (other && &other->scene() == &scene())
             index = std::max(index, other->index + 1);

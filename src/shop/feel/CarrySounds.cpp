@@ -1,12 +1,14 @@
 #include "shop/feel/CarrySounds.h"
 
+#include "engine/RequiredPart.h"
 #include "player/PickManager.h"
 #include "presentation/OptionManager.h"
 
 namespace shopfloor::shop {
 
 void CarrySounds::Start() {
-    if (const auto* hands = GetComponent<PickManager>())
+    if (const auto* hands = engine::FetchRequiredPart<PickManager>(
+            *this, {"AUDIO", "PickManager", "plays no carry sounds"}))
         carried_ = hands->currentCount;
 }
 

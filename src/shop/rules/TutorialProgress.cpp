@@ -6,6 +6,7 @@
 #include "economy/GameManager.h"
 #include "economy/SaveManager.h"
 #include "engine/PrefsStore.h"
+#include "engine/RequiredPart.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "floor/CustomerManager.h"
@@ -88,6 +89,8 @@ LearnManager* TutorialProgress::guide() const {
 }
 
 void TutorialProgress::Start() {
+    // The guide is looked up at each use; a missing one is said once, here.
+    engine::FetchRequiredPart<LearnManager>(*this, {"TUTORIAL", "LearnManager", "shows no steps"});
     // The zones, piles and staff zone stand from the first frame on; paid
     // zones drop out of the list as they remove themselves.
     scene().ForEachObject([&](engine::GameObject& object) {
