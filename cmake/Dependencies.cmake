@@ -61,22 +61,29 @@ if(SHOPFLOOR_BUILD_BENCH)
   shopfloor_require(benchmark_FOUND "Google Benchmark" libbenchmark-dev)
 endif()
 
-# A library from every *.cpp of a source folder and of the subfolders named
-# after it (a folder's concerns, or the backend it is built for); a folder
-# without sources yet is an interface library, so whatever links it still
-# gets what it passes on.
-function(shopfloor_folder_library target folder)
-  set(patterns ${folder}/*.cpp)
-  foreach(subfolder IN LISTS ARGN)
-    list(APPEND patterns ${folder}/${subfolder}/*.cpp)
+# The library of a source folder, declared the same way in every folder's own
+# CMakeLists.txt: shopfloor_library(<folder> [SUBFOLDERS ...] [PUBLIC ...]
+# [PRIVATE ...]) makes shopfloor_<folder> from every *.cpp of the folder and
+# of the subfolders it names (its concerns, or the backend it is built for),
+# linking PUBLIC what its headers pass on and PRIVATE what only its sources
+# use. A folder without sources yet is an interface library, so whatever
+# links it still gets what it passes on.
+function(shopfloor_library folder)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SUBFOLDERS;PUBLIC;PRIVATE")
+  set(target shopfloor_${folder})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(subfolder IN LISTS arg_SUBFOLDERS)
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${subfolder}/*.cpp)
   endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(NOT sources)
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE ${arg_PUBLIC})
     return()
   endif()
   add_library(${target} STATIC ${sources})
   set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
   shopfloor_target_defaults(${target})
+  target_link_libraries(${target} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
 endfunction()
