@@ -7,22 +7,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-void Component::Update() {
-    scene().HookUnused(*this, Scene::kUpdateHook);
-}
-
-void Component::FixedUpdate() {
-    scene().HookUnused(*this, Scene::kFixedUpdateHook);
-}
-
-void Component::LateUpdate() {
-    scene().HookUnused(*this, Scene::kLateUpdateHook);
-}
-
-void Component::PrefetchUpdate() const {
-    scene().HookUnused(*this, Scene::kPrefetchUpdateHook);
-}
-
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled)
         return;

@@ -1,7 +1,11 @@
 #pragma once
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/Object.h"
 #include "engine/Ref.h"
@@ -35,15 +39,12 @@ public:
     virtual void Awake() {}
     /// Once, before the first frame hook of the component.
     virtual void Start() {}
-    /// The frame hooks. A class that does not override one costs nothing for
-    /// it: the scene stops calling it once it has run the base's empty one.
-    virtual void Update();
-    virtual void FixedUpdate();
-    virtual void LateUpdate();
-    /// Asks for the memory the next Update reads to be fetched into the
-    /// cache: the Update pass calls it a few components ahead, so that a
-    /// crowd's scattered data arrives while others run. It changes nothing.
-    virtual void PrefetchUpdate() const;
+    /// The frame hooks. The scene calls only those a class declares (found
+    /// when the component is added), so one it leaves to the base costs
+    /// nothing, and an override that also calls the base's runs as usual.
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
     /// When the component becomes active and enabled, and when it stops being so.
     virtual void OnEnable() {}
     virtual void OnDisable() {}
@@ -87,6 +88,17 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    /// Frame hooks, as bits of hooks_.
+    enum FrameHook : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
+    /// The frame hooks class `T` declares itself or takes from a class between
+    /// it and Component.
+    template <class T>
+    static constexpr std::uint8_t DeclaredHooks();
+    template <class T>
+    static constexpr std::uint8_t CacheLines() {
+        return static_cast<std::uint8_t>(std::min<std::size_t>((sizeof(T) + 63) / 64, 4));
+    }
+
     /// Brings activeAndEnabled_ up to date after its enabled, destroyed or
     /// active-in-hierarchy state changed.
     void RefreshActiveAndEnabled();
@@ -99,6 +111,11 @@ private:
     Scene* scene_ = nullptr;
     bool activeAndEnabled_ = false;
     bool frameHooks_ = true;
+    // The frame hooks its class declares; all of them until it is added.
+    std::uint8_t hooks_ = kFixedUpdateHook | kUpdateHook | kLateUpdateHook;
+    // How much of it the frame passes fetch ahead of its hooks: its size in
+    // cache lines, at most 4.
+    std::uint8_t cacheLines_ = 1;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -110,5 +127,22 @@ private:
     // Place in the scene's list of frame-hook components.
     std::size_t sceneSlot_ = 0;
 };
+
+template <class T>
+constexpr std::uint8_t Component::DeclaredHooks() {
+    // Naming a hook through T gives a pointer to a member of the class that
+    // declares it: Component's own type only when T left it alone. (The
+    // values would not tell: a virtual hook's pointer names its vtable slot,
+    // the same for the base and every override.)
+    using BaseHook = void (Component::*)();
+    std::uint8_t hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), BaseHook>)
+        hooks |= kFixedUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&T::Update), BaseHook>)
+        hooks |= kUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), BaseHook>)
+        hooks |= kLateUpdateHook;
+    return hooks;
+}
 
 }  // namespace engine

@@ -42,6 +42,8 @@ public:
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->hooks_ = Component::DeclaredHooks<T>();
+        component->cacheLines_ = Component::CacheLines<T>();
         T& added = *component;
         Attach(std::move(component));
         return added;

@@ -24,23 +24,22 @@ void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
     }
 }
 
-// How far ahead the frame passes fetch components, and how far ahead the
-// Update pass asks components for what their Update will read.
+// How far ahead the frame passes fetch components, and their transforms
+// (which the hooks read most): a transform is asked for once its component,
+// which points to it, has arrived.
 constexpr std::size_t kLookAhead = 16;
-constexpr std::size_t kPrefetchAhead = 8;
+constexpr std::size_t kTransformAhead = 8;
 
 }  // namespace
 
-bool Scene::AsksAhead(const Running& running) {
-    return running.live && running.component &&
-           !(running.unused & (kUpdateHook | kPrefetchUpdateHook));
+void Scene::FetchAhead(const Running& running, HookBit bit) {
+    if (running.live && (running.hooks & bit))
+        Prefetch(running.component, running.lines);
 }
 
-void Scene::FetchAhead(const Running& running, HookBit bit) {
-    if (!running.live || (running.unused & bit))
-        return;
-    // What a component that asks ahead reads to do so lies past its first line.
-    Prefetch(running.component, bit == kUpdateHook && AsksAhead(running) ? 4 : 1);
+void Scene::FetchTransformAhead(const Running& running, HookBit bit) {
+    if (running.live && (running.hooks & bit) && running.component)
+        Prefetch(running.component->transform_, 2);
 }
 
 Scene::Scene(std::uint64_t seed) : random(seed) {
@@ -115,7 +114,7 @@ void Scene::Register(Component& component) {
     }
     if (component.frameHooks_) {
         component.sceneSlot_ = behaviours_.size();
-        behaviours_.push_back({&component});
+        behaviours_.push_back({&component, component.hooks_, component.cacheLines_});
         component.awaitsStart_ = true;
         pendingStart_.emplace_back(component);
     } else {
@@ -257,10 +256,9 @@ void Scene::ForEachRunning(HookBit bit, Hook hook) {
         // pass calls are asked for; the others would crowd them out.
         if (i + kLookAhead < count)
             FetchAhead(behaviours_[i + kLookAhead], bit);
-        if (bit == kUpdateHook && i + kPrefetchAhead < count &&
-            AsksAhead(behaviours_[i + kPrefetchAhead]))
-            behaviours_[i + kPrefetchAhead].component->PrefetchUpdate();
-        if (!behaviours_[i].live || (behaviours_[i].unused & bit))
+        if (i + kTransformAhead < count)
+            FetchTransformAhead(behaviours_[i + kTransformAhead], bit);
+        if (!behaviours_[i].live || !(behaviours_[i].hooks & bit))
             continue;
         Component* component = behaviours_[i].component;
         if (component && component->started_ && component->isActiveAndEnabled()) {
@@ -277,11 +275,6 @@ Scene::Running* Scene::RunningOf(const Component& component) {
         return &behaviours_[component.sceneSlot_];
     }
     return nullptr;
-}
-
-void Scene::HookUnused(const Component& component, HookBit bit) {
-    if (Running* running = RunningOf(component))
-        running->unused |= bit;
 }
 
 void Scene::UpdateLive(const Component& component) {
@@ -302,14 +295,14 @@ void Scene::Tick(float dt) {
     RunFixedSteps();
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->BeforeUpdate();
-    ForEachRunning(kUpdateHook,
+    ForEachRunning(Component::kUpdateHook,
                    [](Component& c) { GuardedHook(c, "Update", [&] { c.Update(); }); });
     RunDelayedDestroys();
     scheduler_.RunDue();
     routines_.ResumeDue();
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->AfterRoutines(time.deltaTime);
-    ForEachRunning(kLateUpdateHook,
+    ForEachRunning(Component::kLateUpdateHook,
                    [](Component& c) { GuardedHook(c, "LateUpdate", [&] { c.LateUpdate(); }); });
     FreeDestroyed();
 }
@@ -344,7 +337,7 @@ void Scene::RunFixedSteps() {
     while (fixedAccumulator_ + kTimeSlack >= time.fixedDeltaTime) {
         fixedAccumulator_ -= time.fixedDeltaTime;
         time.deltaTime = time.fixedDeltaTime;
-        ForEachRunning(kFixedUpdateHook, [](Component& c) {
+        ForEachRunning(Component::kFixedUpdateHook, [](Component& c) {
             GuardedHook(c, "FixedUpdate", [&] { c.FixedUpdate(); });
         });
         for (std::size_t i = 0; i < systems_.size(); ++i) {

@@ -129,19 +129,10 @@ private:
     void RunStarts();
     void RunFixedSteps();
     void RunDelayedDestroys();
-    /// Frame hooks, as bits of Running::unused.
-    enum HookBit : std::uint8_t {
-        kFixedUpdateHook = 1,
-        kUpdateHook = 2,
-        kLateUpdateHook = 4,
-        kPrefetchUpdateHook = 8
-    };
+    using HookBit = Component::FrameHook;
     /// Runs `hook` on every started, active component whose class has that hook.
     template <class Hook>
     void ForEachRunning(HookBit bit, Hook hook);
-    /// `component`'s class leaves that hook to the base, which does nothing:
-    /// the scene stops calling it.
-    void HookUnused(const Component& component, HookBit bit);
     /// Brings `component`'s Running::live up to date.
     void UpdateLive(const Component& component);
     void FreeDestroyed();
@@ -149,16 +140,19 @@ private:
 
     struct Running {
         Component* component;
-        // Hooks the component's class does not have, found at their first call.
-        std::uint8_t unused = 0;
+        // The frame hooks its class declares (Component::hooks_), kept here so
+        // that a pass skips the others without reading the component.
+        std::uint8_t hooks = 0;
+        // The cache lines of the component fetched ahead of its hooks.
+        std::uint8_t lines = 1;
         // Started, and active and enabled when last told: the frame passes
         // skip the others without reading them (a crowd's hidden parts).
         bool live = false;
     };
-    /// The Update pass asks this one for its memory ahead of its Update.
-    static bool AsksAhead(const Running& running);
     /// Fetches what the pass reads of the component a few places on.
     static void FetchAhead(const Running& running, HookBit bit);
+    /// Fetches the transform of the component a few places on.
+    static void FetchTransformAhead(const Running& running, HookBit bit);
     /// `component`'s entry in behaviours_, or null when it has none.
     Running* RunningOf(const Component& component);
     struct DelayedDestroy {
@@ -168,7 +162,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     // Components with frame hooks; a crowd's are mostly skipped by their
-    // unused bits without touching the components.
+    // hook bits without touching the components.
     std::vector<Running> behaviours_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> stillPending_;

@@ -7,7 +7,6 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/MathUtil.h"
-#include "engine/Prefetch.h"
 #include "engine/RequiredPart.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
@@ -107,24 +106,12 @@ void NavAgent::SkipPassedPoints(const glm::vec3& start) {
     }
 }
 
-void NavAgent::PrefetchUpdate() const {
-    controller_.Prefetch();
-    for (const void* at : updateMemory_)
-        engine::Prefetch(at, 2);
-    const std::size_t next = static_cast<std::size_t>(std::max(wp, 1));
-    if (next < path_.size()) {
-        engine::Prefetch(&path_[next - 1]);
-        engine::Prefetch(&path_[next]);
-    }
-}
-
 void NavAgent::Update() {
     nav::AvoidanceAgent* controller = controller_.get();
     if (!controller)
         return;
     engine::Scene& world = scene();
     engine::Transform& self = transform();
-    updateMemory_ = {&self, controller, controller->movementMemory()};
     const float dt = world.time.deltaTime;
     if (targetSet_ && world.time.time >= nextRepathTime_ && canSearchAgain)
         SearchPath();

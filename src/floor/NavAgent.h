@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -63,7 +62,6 @@ public:
 
     void Awake() override;
     void Update() override;
-    void PrefetchUpdate() const override;
 
     /// Walks to `target`, then faces `needlook`; replaces any earlier target.
     void SetTarget(const glm::vec3& target, const glm::vec3& needlook);
@@ -91,10 +89,6 @@ private:
     float nextRepathTime_ = 0;
     // Where the last ground ray was cast from; none cast yet.
     std::optional<glm::vec3> groundRayAt_;
-    // Where the objects Update reads lay at the last Update, for fetching
-    // them ahead: a crowd's walkers lie all over the heap. An address gone
-    // stale is only fetched, never read.
-    std::array<const void*, 3> updateMemory_{};
 };
 
 }  // namespace shopfloor

@@ -48,10 +48,6 @@ glm::vec3 AvoidanceAgent::Movement(float dt) {
                    : glm::vec3(0);
 }
 
-const void* AvoidanceAgent::movementMemory() const {
-    return system_ ? system_->AgentMovementMemory(slot_) : nullptr;
-}
-
 glm::vec3 AvoidanceAgent::velocity() const {
     return system_ ? system_->AgentVelocity(slot_) : glm::vec3(0);
 }

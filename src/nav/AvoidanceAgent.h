@@ -52,10 +52,6 @@ public:
     float maxSpeed() const { return maxSpeed_; }
     /// The velocity chosen for this frame (level).
     glm::vec3 velocity() const;
-    /// Where the navigation keeps what Movement reads (two cache lines), or
-    /// null: for an owner that fetches it ahead of use. It stays put while
-    /// the agent lives.
-    const void* movementMemory() const;
 
 private:
     // The scene's navigation, which lives as long as the scene.

@@ -15,6 +15,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Prefetch.h"
 #include "engine/Ref.h"
 #include "engine/Transform.h"
 #include "nav/AvoidanceAgent.h"
@@ -40,6 +41,11 @@ constexpr std::size_t kSharedFrom = 128;
 // Reading the components is shared out from this many agents on: a smaller
 // crowd's reading is over before the lanes woken for it would take a share.
 constexpr std::size_t kGatherSharedFrom = 512;
+// Walkers mostly ask for their movements in the order they were made, which
+// is their slots' order: the record and the component's handle of the agent
+// this many slots on are fetched meanwhile, and the component itself, which
+// its walker reads before asking, of the one half as far on.
+constexpr int kMovementAhead = 8;
 // Seconds between two samplings of one agent's velocity in such a crowd: a
 // figure walking at 5 units per second goes a sixth of a unit meanwhile.
 constexpr float kSampleInterval = 1.0f / 30;
@@ -199,10 +205,6 @@ void AvoidanceSolver::Remove(int slot) {
         return;
     agents_[static_cast<std::size_t>(slot)].reset();
     freeSlots_.push_back(slot);
-}
-
-const void* AvoidanceSolver::MovementMemory(int slot) const {
-    return Find(slot);
 }
 
 AvoidanceSolver::Agent* AvoidanceSolver::Find(int slot) const {
@@ -504,11 +506,21 @@ glm::vec3 AvoidanceSolver::PartingPush(const Agent& agent) const {
     return push * agent.maxSpeed;
 }
 
+void AvoidanceSolver::FetchAhead(int slot) const {
+    if (const Agent* far = Find(slot + kMovementAhead)) {
+        engine::Prefetch(far, 2);
+        far->component.Prefetch();
+    }
+    if (const Agent* near = Find(slot + kMovementAhead / 2))
+        engine::Prefetch(near->component.get(), 2);
+}
+
 glm::vec3 AvoidanceSolver::Movement(int slot, const glm::vec3& position, const glm::vec3& target,
                                     float dt) {
     Agent* agent = Find(slot);
     if (!agent || !(dt > 0) || !std::isfinite(dt))
         return glm::vec3(0);
+    FetchAhead(slot);
     if (Distance2D(position, agent->position) > kOnMesh)
         Locate(lanes_[0], *agent, position);
 

@@ -47,9 +47,6 @@ public:
     glm::vec3 Movement(int slot, const glm::vec3& position, const glm::vec3& target, float dt);
     /// The velocity of the last solve, or of the last movement since then.
     glm::vec3 Velocity(int slot) const;
-    /// Where what Movement reads of agent `slot` lies (two cache lines), or
-    /// null: for fetching it ahead of use.
-    const void* MovementMemory(int slot) const;
 
 private:
     struct Agent;
@@ -60,6 +57,8 @@ private:
     };
 
     Agent* Find(int slot) const;
+    /// Fetches what the movements of the agents a few slots on will read.
+    void FetchAhead(int slot) const;
     void Locate(const Lane& lane, Agent& agent, const glm::vec3& position) const;
     /// Reads `agent`'s component for this solve; false when it takes no part.
     bool Take(const Lane& lane, Agent& agent) const;

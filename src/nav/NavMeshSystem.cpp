@@ -282,8 +282,4 @@ glm::vec3 NavMeshSystem::AgentVelocity(int slot) const {
     return parts_->agents.Velocity(slot);
 }
 
-const void* NavMeshSystem::AgentMovementMemory(int slot) const {
-    return parts_->agents.MovementMemory(slot);
-}
-
 }  // namespace nav

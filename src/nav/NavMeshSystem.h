@@ -68,7 +68,6 @@ private:
     void RemoveAgent(int slot);
     glm::vec3 AgentMovement(int slot, const glm::vec3& position, const glm::vec3& target, float dt);
     glm::vec3 AgentVelocity(int slot) const;
-    const void* AgentMovementMemory(int slot) const;
 
     void BuildIfNeeded();
     void CarveObstacles();

@@ -187,50 +187,52 @@ TEST_F(SceneFrameOrder, DisabledComponentSkipsFrameHooksUntilEnabledAgain) {
     EXPECT_EQ(counter.starts, 1);
 }
 
-/// Counts how often the Update pass asks it for its memory ahead of its Update.
-class AsksAhead : public Component {
+/// Counts its frame hooks and, as a subclass of a working component might,
+/// also calls the base's.
+class CallsTheBase : public Component {
 public:
-    void Update() override {
-        ++updates;
-        if (onUpdate)
-            onUpdate();
+    void FixedUpdate() override {
+        Component::FixedUpdate();
+        ++fixedUpdates;
     }
-    void PrefetchUpdate() const override { ++asked; }
-
-    mutable int asked = 0;
+    void Update() override {
+        Component::Update();
+        ++updates;
+    }
+    void LateUpdate() override {
+        Component::LateUpdate();
+        ++lateUpdates;
+    }
+    int fixedUpdates = 0;
     int updates = 0;
-    std::function<void()> onUpdate;
+    int lateUpdates = 0;
 };
 
-TEST_F(SceneFrameOrder, OnlyRunningComponentsAreAskedAheadAndEachAtMostOnceAFrame) {
-    std::vector<AsksAhead*> crowd;
-    for (int i = 0; i < 40; ++i)
-        crowd.push_back(&scene.CreateObject().AddComponent<AsksAhead>());
-    StepFrames(1);
-    crowd[10]->SetEnabled(false);
-    crowd[11]->gameObject().SetActive(false);
-    // Destroyed during the pass, before the pass reaches it.
-    crowd[2]->onUpdate = [&] {
-        if (crowd[20]) {
-            scene.Destroy(crowd[20]->gameObject());
-            crowd[20] = nullptr;
-        }
-    };
-    for (AsksAhead* one : crowd)
-        one->asked = 0;
+/// Declares no hook itself: it runs the ones of the class it extends.
+class InheritsTheHooks : public CallsTheBase {};
 
-    constexpr int kFrames = 5;
+/// Declares only Update; its parent's other hooks still run.
+class OverridesOnlyUpdate : public CallsTheBase {
+public:
+    void Update() override { updates += 10; }
+};
+
+TEST_F(SceneFrameOrder, HooksRunEveryFrameWhetherTheyCallTheBaseOrComeFromAParent) {
+    std::vector<CallsTheBase*> components = {
+        &scene.CreateObject("calls").AddComponent<CallsTheBase>(),
+        &scene.CreateObject("inherits").AddComponent<InheritsTheHooks>(),
+        &scene.CreateObject("overrides").AddComponent<OverridesOnlyUpdate>()};
+    const std::vector<int> updatesPerFrame = {1, 1, 10};
+    constexpr int kFrames = 12;
     StepFrames(kFrames);
-    EXPECT_EQ(crowd[10]->asked, 0);
-    EXPECT_EQ(crowd[11]->asked, 0);
-    int askedEveryFrame = 0;
-    for (AsksAhead* one : crowd) {
-        if (!one)
-            continue;
-        EXPECT_LE(one->asked, kFrames);
-        askedEveryFrame += one->asked == kFrames ? 1 : 0;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        const CallsTheBase& c = *components[i];
+        SCOPED_TRACE(c.gameObject().name);
+        EXPECT_EQ(c.updates, kFrames * updatesPerFrame[i]);
+        EXPECT_EQ(c.lateUpdates, kFrames);
+        // 0.02 s steps in twelve frames of 1/120 s.
+        EXPECT_EQ(c.fixedUpdates, 5);
     }
-    EXPECT_GT(askedEveryFrame, 20);
 }
 
 }  // namespace
