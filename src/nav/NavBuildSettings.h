@@ -1,8 +1,9 @@
 #pragma once
 #include <algorithm>
-#include <thread>
 
 #include <glm/vec3.hpp>
+
+#include "nav/UsableCores.h"
 
 namespace nav {
 
@@ -67,15 +68,26 @@ struct NavBuildSettings {
     int avoidanceDivisions = 7;
     int avoidanceRings = 2;
     int avoidanceDepth = 3;
-    /// Threads a crowd of 128 agents or more is solved on, the frame's own
-    /// included; the result is the same on any number. By default half the
-    /// machine's cores, at most 8. [Limits: 1 <= value <= 16]
+    /// Threads a large crowd is solved on, the frame's own included; the
+    /// result is the same on any number. By default from the cores this
+    /// process can use (AvoidanceThreadsFor). [Limits: 1 <= value <= 16]
     int avoidanceThreads = DefaultAvoidanceThreads();
+    /// Agents from which a crowd is shared among those threads; a smaller one
+    /// is solved on the frame thread alone, where it costs less than waking
+    /// the others (and on a busy machine, far less than waiting for them).
+    /// [Limits: 1 <= value <= 1000000]
+    int avoidanceSharedFrom = 128;
 
-    /// Half the machine's cores, 1 to 8; 4 where it does not say how many it has.
+    /// Lanes for `cores` usable cores: both of a two-core machine; half of a
+    /// larger one, whose other cores draw the picture and run the rest of the
+    /// game; at most 8, past which waking them costs more than they solve.
+    static constexpr int AvoidanceThreadsFor(int cores) {
+        return cores <= 2 ? std::max(cores, 1) : std::clamp(cores / 2, 2, 8);
+    }
+    /// For this process's usable cores, found once.
     static int DefaultAvoidanceThreads() {
-        const unsigned cores = std::thread::hardware_concurrency();
-        return cores == 0 ? 4 : static_cast<int>(std::clamp(cores / 2, 1u, 8u));
+        static const int threads = AvoidanceThreadsFor(UsableCores::Count());
+        return threads;
     }
 };
 
