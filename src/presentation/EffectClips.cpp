@@ -39,11 +39,19 @@ private:
     std::uint32_t state_ = 0x5eed1234u;
 };
 
+std::size_t FirstSample(const Note& note) {
+    return static_cast<std::size_t>(note.start * engine::AudioClip::kSampleRate);
+}
+
+std::size_t SampleCount(const Note& note) {
+    return static_cast<std::size_t>(note.duration * engine::AudioClip::kSampleRate);
+}
+
+// The notes' samples are added in; `samples` holds them all already.
 void AddNote(std::vector<float>& samples, const Note& note, Noise& noise) {
     const double rate = engine::AudioClip::kSampleRate;
-    const auto first = static_cast<std::size_t>(note.start * rate);
-    const auto count = static_cast<std::size_t>(note.duration * rate);
-    samples.resize(std::max(samples.size(), first + count), 0.0f);
+    const std::size_t first = FirstSample(note);
+    const std::size_t count = SampleCount(note);
     double phase = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / rate;
@@ -71,11 +79,18 @@ void AddNote(std::vector<float>& samples, const Note& note, Noise& noise) {
     }
 }
 
-// The notes mixed and brought under full scale; at least `seconds` long,
-// so that a loop keeps its beat to the end.
-engine::AudioClip Synthesize(std::string name, const std::vector<Note>& notes, double seconds = 0) {
-    std::vector<float> samples(static_cast<std::size_t>(seconds * engine::AudioClip::kSampleRate),
-                               0.0f);
+// Long enough for every note, and at least `seconds`, so that a loop keeps
+// its beat to the end.
+std::size_t MixLength(const std::vector<Note>& notes, double seconds) {
+    std::size_t length = static_cast<std::size_t>(seconds * engine::AudioClip::kSampleRate);
+    for (const Note& note : notes)
+        length = std::max(length, FirstSample(note) + SampleCount(note));
+    return length;
+}
+
+// The notes mixed and brought under full scale.
+std::vector<float> Mix(const std::vector<Note>& notes, double seconds) {
+    std::vector<float> samples(MixLength(notes, seconds), 0.0f);
     Noise noise;
     for (const Note& note : notes)
         AddNote(samples, note, noise);
@@ -86,7 +101,14 @@ engine::AudioClip Synthesize(std::string name, const std::vector<Note>& notes, d
         for (float& sample : samples)
             sample *= kPeak / loudest;
     }
-    return engine::AudioClip(std::move(name), std::move(samples));
+    return samples;
+}
+
+// Mixed only when something plays the clip: a run without sound never does.
+engine::AudioClip Synthesize(std::string name, std::vector<Note> notes, double seconds = 0) {
+    const std::size_t length = MixLength(notes, seconds);
+    return engine::AudioClip(std::move(name), length,
+                             [notes = std::move(notes), seconds] { return Mix(notes, seconds); });
 }
 
 // The shop's tune: four bars of C, A minor, F and G at 100 beats a minute,

@@ -36,6 +36,28 @@ TEST(AudioClipTest, CopiesShareSamplesAndTheEmptyClipHasNone) {
     EXPECT_EQ(none.name(), "");
 }
 
+TEST_F(AudioSourceTest, AClipMadeOnDemandIsMadeOnceWhenFirstAskedForAndSharedByCopies) {
+    int made = 0;
+    const AudioClip clip("chime", 4410, [&] {
+        ++made;
+        return std::vector<float>(4410, 0.5f);
+    });
+    // Playing needs only its length; a platform that sounds it asks for the samples.
+    source.PlayOneShot(clip);
+    EXPECT_EQ(source.voices().size(), 1u);
+    EXPECT_DOUBLE_EQ(clip.length(), 0.1);
+    EXPECT_FALSE(clip.empty());
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(clip.samplesMade());
+
+    const AudioClip copy = clip;
+    ASSERT_EQ(copy.samples().size(), 4410u);
+    EXPECT_EQ(copy.samples()[100], 0.5f);
+    EXPECT_EQ(clip.samples().data(), copy.samples().data());
+    EXPECT_TRUE(clip.samplesMade());
+    EXPECT_EQ(made, 1);
+}
+
 TEST_F(AudioSourceTest, OneShotsOverlapAndEndOnRealTimeWhateverTheTimeScale) {
     scene.time.timeScale = 0;
     source.PlayOneShot(Clip("long", 0.5), 0.5f);

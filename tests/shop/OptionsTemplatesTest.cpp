@@ -53,6 +53,21 @@ TEST_F(OptionsTemplatesTest, OptionsComeWiredWithSwitchesOnAndClipsReady) {
     }
 }
 
+TEST_F(OptionsTemplatesTest, AShopThatPlaysWithoutASoundDeviceMakesNoSamples) {
+    // The tune loops and a click sounds, but nothing asks for their samples.
+    StepSeconds(1);
+    Click(OptionsButton());
+    StepSeconds(1);
+    ASSERT_TRUE(options->as_back->isPlaying());
+    const engine::AudioClip tune = options->as_back->voices().front().clip;
+    EXPECT_FALSE(tune.samplesMade());
+    for (const engine::AudioClip* clip :
+         {&options->ac_click, &options->ac_hold, &options->ac_success, &options->ac_failed,
+          &options->ac_package, &options->ac_packagept, &options->ac_money}) {
+        EXPECT_FALSE(clip->samplesMade()) << clip->name();
+    }
+}
+
 TEST_F(OptionsTemplatesTest, TheButtonSlidesThePanelOnScreenWithAClick) {
     EXPECT_LE(PanelRightEdge(), 0) << "hidden off the left edge";
     Click(OptionsButton());
