@@ -1,6 +1,4 @@
 #pragma once
-#include <glm/vec2.hpp>
-
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -11,7 +9,7 @@
 namespace shopfloor {
 
 /// The floating widget of an unlock zone: the money still missing and a
-/// progress ring, kept on screen over the zone it belongs to.
+/// progress ring, floating a fixed height over the zone it belongs to.
 class UnlockUI : public engine::Component {
 public:
     /// The money icon; it jumps at every payment step.
@@ -22,11 +20,6 @@ public:
     engine::Ref<engine::Image> fill;
     /// The zone the widget floats over.
     engine::Ref<engine::Transform> unlockparent;
-    /// The widget's size; all of it stays inside the screen's safe area.
-    glm::vec2 size{100, 100};
-    /// The band under the top edge that the wallet, the options button and
-    /// the tips hold; the widget stays below it. In interface units, like `size`.
-    float topBand = 140;
 
     void Init(engine::Transform& pa);
     void Update() override;

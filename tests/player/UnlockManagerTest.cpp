@@ -360,21 +360,24 @@ TEST_F(UnlockManagerTest, WidgetFloatsOverTheZoneAndItsIconJumpsAtEachStep) {
     EXPECT_EQ(widget.transform().parent(), uiRoot);
     EXPECT_EQ(widget.unlockparent.get(), &zone.transform());
 
-    floor->SetPosition({-2, 0, 0});
-    StepFrames(1);
-    const glm::vec3 screen = scene.mainCamera()->WorldToScreenPoint(zone.transform().position());
-    ASSERT_LT(screen.y + 90 + 50, 720 - widget.topBand) << "the zone lies low enough to test";
-    ExpectNear(widget.transform().position(), screen + glm::vec3(0, 90, 0), "widget position");
-
-    // A zone far up the screen or off its side keeps its widget whole, under the top band.
-    for (const glm::vec3 far : {glm::vec3(-2, 0, 60), glm::vec3(-80, 0, 0)}) {
-        floor->SetPosition(far);
+    // 90 interface units up the screen from the zone's point, wherever that
+    // lies (off the top or the side too), scaled with the interface.
+    struct Case {
+        glm::vec3 floorAt;
+        float interfaceScale;
+    };
+    for (const Case& c : {Case{{-2, 0, 0}, 1}, Case{{-2, 0, 60}, 1}, Case{{-80, 0, 0}, 1},
+                          Case{{-2, 0, 0}, 1.5f}}) {
+        floor->SetPosition(c.floorAt);
+        uiRoot->SetLocalScale(glm::vec3(c.interfaceScale));
         StepFrames(1);
-        const glm::vec3 at = widget.transform().position();
-        EXPECT_LE(at.y + 50, 720 - widget.topBand) << far.z;
-        EXPECT_GE(at.x - 50, 0) << far.x;
+        const glm::vec3 screen =
+            scene.mainCamera()->WorldToScreenPoint(zone.transform().position());
+        ExpectNear(widget.transform().position(), screen + glm::vec3(0, 90 * c.interfaceScale, 0),
+                   "widget position");
     }
     floor->SetPosition({-2, 0, 0});
+    uiRoot->SetLocalScale(glm::vec3(1));
 
     zone.OnTriggerEnter(*playerBody);
     UntilPayment();

@@ -22,9 +22,9 @@
 #include "presentation/EffectManager.h"
 #include "presentation/LearnManager.h"
 #include "shop/feel/FloorRecolour.h"
+#include "shop/rules/TutorialProgress.h"
 #include "shop/scene/ShopLayout.h"
 #include "shop/scene/ShopScene.h"
-#include "shop/rules/TutorialProgress.h"
 
 namespace {
 
@@ -244,19 +244,6 @@ TEST_F(SaleLoopTest, RestartRestoresTheShop) {
     EXPECT_NEAR(place.z, prefs.GetFloat("posz"), 1e-3f);
 }
 
-TEST_F(SaleLoopTest, ARestartDoesNotReportItsRestoredDesksAsBought) {
-    prefs.SetString("currBuildValue_ipad_desk", "400");
-    AnalyticsManager::Reset();
-    engine::Scene restarted(99);
-    shop::BuildShopScene(restarted);
-    for (int i = 0; i < 120; ++i)
-        restarted.Tick(kDt);
-    ASSERT_EQ(CustomerManager::instance->desks.size(), 2u);
-    for (const AnalyticsEvent& event : AnalyticsManager::events())
-        EXPECT_NE(event.eventName.value_or(""), "desk_bought");
-    AnalyticsManager::Reset();
-}
-
 TEST_F(SaleLoopTest, CustomersBuyFromAStockedDeskAndPayAtTheRegister) {
     CustomerManager::instance->canSpawnCus = true;
     ASSERT_TRUE(WalkToPile()) << Where();
@@ -347,35 +334,37 @@ protected:
     shop::TutorialProgress* progress = nullptr;
 };
 
-TEST_F(NewShopTest, ADeskBoughtAndAStaffHireAreWrittenToTheEventsFile) {
+TEST_F(NewShopTest, TheGameItselfSendsNoAnalyticsEventsOnlyTheKitsStartUpDoes) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / "shopfloor-shop-events" / "analytics.jsonl";
     std::filesystem::create_directories(file.parent_path());
     std::filesystem::remove(file);
     AnalyticsManager::Reset();
     AnalyticsManager::UseEventsFile(file);
-    StepFrames(1);
 
+    // A desk bought, a tutorial step done, a staff member hired, a restart.
     ASSERT_TRUE(BuyDesk(DeviceKind::iphone)) << Where();
+    ASSERT_TRUE(WalkAcross(*progress->GoalPoint())) << Where();
+    Stand(0.5f);
+    ASSERT_EQ(prefs.GetInt("lead1"), 1);
     SaveManager::instance->UpdateMoney(1000);
     SaveManager::instance->HR_点击雇佣();
+    ASSERT_EQ(prefs.GetInt("helpernum"), 1);
     StepFrames(1);
+    EXPECT_TRUE(AnalyticsManager::events().empty());
+    engine::Scene restarted(99);
+    shop::BuildShopScene(restarted);
+    for (int i = 0; i < 60; ++i)
+        restarted.Tick(kDt);
     AnalyticsManager::Reset();
 
-    std::vector<nlohmann::json> custom;
+    std::vector<nlohmann::json> lines;
     std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        const nlohmann::json event = nlohmann::json::parse(line);
-        if (event["event"] == "custom" && event["name"] != "tutorial_step")
-            custom.push_back(event);
-    }
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::json::parse(line));
     std::filesystem::remove_all(file.parent_path());
-    ASSERT_EQ(custom.size(), 2u);
-    EXPECT_EQ(custom[0]["name"], "desk_bought");
-    EXPECT_EQ(custom[0]["properties"]["desk"], "iphone");
-    EXPECT_EQ(custom[0]["properties"]["desks"], 1);
-    EXPECT_EQ(custom[1]["name"], "staff_hired");
-    EXPECT_EQ(custom[1]["properties"]["staff"], 1);
+    ASSERT_EQ(lines.size(), 1u) << "the restart's game start alone";
+    EXPECT_EQ(lines[0]["event"], "game_started");
 }
 
 TEST_F(NewShopTest, TipsAndArrowFollowWhatThePlayerCanDoNext) {

@@ -130,12 +130,12 @@ protected:
         mostCustomers = std::max(mostCustomers, live);
         // A spawn is tried only while fewer than 4 customers are idle.
         EXPECT_LE(idle, 4) << "at " << scene.time.timeExact << " s";
-        // The spawner waits its fixed part plus 1.5 to 3 s between attempts,
-        // and the shop's flow keeps the fixed part at -1.25 or more: spawns
-        // come at least 0.25 s apart. No customer lives longer than 60 s
+        // The spawner waits its fixed 1.5 s plus 1.5 to 3 s between attempts:
+        // spawns come at least 3 s apart. No customer lives longer than 60 s
         // buying, 60 s paying and 20 s leaving, so everyone in the shop came
-        // within the last 140 s: at most 140 / 0.25 + 1 of them.
-        EXPECT_LE(live, 140 * 4 + 1) << "at " << scene.time.timeExact << " s";
+        // within the last 140 s: at most 140 / 3 + 1 of them.
+        EXPECT_LE(live, 140 / 3 + 1) << "at " << scene.time.timeExact << " s";
+        EXPECT_EQ(shopfloor::CustomerManager::instance->tt, 1.5f);
     }
 
     static long long Money(const engine::PrefsStore& store, const std::string& key) {

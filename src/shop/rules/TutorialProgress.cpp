@@ -158,7 +158,9 @@ void TutorialProgress::Complete(const char* flag) {
 const UnlockManager* TutorialProgress::CheapestZone() const {
     const UnlockManager* cheapest = nullptr;
     for (const auto& zone : zones_) {
-        if (zone && (!cheapest || zone->needVale < cheapest->needVale))
+        // Only a zone for sale counts: the later ones stay closed until then.
+        if (zone && zone->gameObject().activeInHierarchy() &&
+            (!cheapest || zone->needVale < cheapest->needVale))
             cheapest = zone.get();
     }
     return cheapest;

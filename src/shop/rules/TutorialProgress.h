@@ -58,7 +58,7 @@ private:
     TutorialGoal NextGoal();
     /// Writes `flag` = 1 and refreshes the guide.
     void Complete(const char* flag);
-    /// The zone with the lowest price still to pay; null when all are paid.
+    /// The zone for sale with the lowest price; null when all are paid.
     const UnlockManager* CheapestZone() const;
     void ShowGoal();
     void PlaceArrows();

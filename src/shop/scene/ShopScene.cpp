@@ -1,8 +1,9 @@
 #include "shop/scene/ShopScene.h"
 
-#include <string>
-
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "analytics/PellStartup.h"
 #include "economy/GameManager.h"
@@ -35,16 +36,14 @@
 #include "shop/feel/GoalFraming.h"
 #include "shop/feel/HandStackLook.h"
 #include "shop/feel/WalletPop.h"
-#include "shop/feel/ZoneWidgetSpacing.h"
 #include "shop/looks/CustomerTemplates.h"
 #include "shop/looks/OptionsTemplates.h"
 #include "shop/looks/Palette.h"
 #include "shop/looks/Shapes.h"
 #include "shop/looks/ShopTemplates.h"
 #include "shop/looks/UnlockTemplates.h"
-#include "shop/rules/CustomerFlow.h"
-#include "shop/rules/ShopAnalytics.h"
 #include "shop/rules/TutorialProgress.h"
+#include "shop/rules/ZoneOrder.h"
 #include "shop/scene/ShopLayout.h"
 #include "shop/scene/ShopSurroundings.h"
 
@@ -61,9 +60,6 @@ constexpr float kPavementDepth = 6;
 constexpr float kFloorTile = 2;
 
 constexpr glm::vec2 kTopCentre{0.5f, 1};
-// The guide's arrow about its object: its head below, its shaft above.
-constexpr glm::vec3 kArrowLow{-0.55f, -0.1f, -0.2f};
-constexpr glm::vec3 kArrowHigh{0.55f, 1.6f, 0.2f};
 
 struct Interface {
     engine::Transform* root;
@@ -164,14 +160,6 @@ CameraFraming& BuildCamera(engine::Scene& scene, const ShopLayout& layout,
     camera.AddComponent<CameraFollow>().target = focus.transform();
     framing.view = view;
     return framing;
-}
-
-engine::Ref<engine::GameObject> ChildNamed(const engine::Transform& parent, const char* name) {
-    for (std::size_t i = 0; i < parent.childCount(); ++i) {
-        if (parent.GetChild(i)->gameObject().name == name)
-            return parent.GetChild(i)->gameObject();
-    }
-    return nullptr;
 }
 
 engine::Text& AddText(engine::Scene& scene, engine::Transform& parent, glm::vec3 position,
@@ -294,22 +282,31 @@ WareHouse& BuildPile(engine::Scene& scene, const PilePlace& place) {
 }
 
 /// The desks and the second register are sold at unlock zones; a register
-/// without a zone stands from the start.
-void BuildFixtures(engine::Scene& scene, const ShopLayout& layout) {
+/// without a zone stands from the start. The zones go on sale one at a time,
+/// cheapest first (ties in the layout's order: desks, then registers).
+void BuildFixtures(engine::Scene& scene, const ShopLayout& layout, ZoneOrder& order) {
     for (const RegisterPlace& place : layout.registers) {
         if (!place.zone)
             BuildCashRegister(scene, place.position, place.queuePlaces);
     }
+    std::vector<UnlockManager*> zones;
     for (const DeskPlace& desk : layout.desks) {
-        BuildUnlockZone(scene, desk.zone.position, desk.zone.savestr, desk.zone.needVale,
-                        DeskTemplate(desk.type), desk.zone.解锁次数);
+        zones.push_back(&BuildUnlockZone(scene, desk.zone.position, desk.zone.savestr,
+                                         desk.zone.needVale, DeskTemplate(desk.type),
+                                         desk.zone.解锁次数));
     }
     for (const RegisterPlace& place : layout.registers) {
         if (place.zone) {
-            BuildUnlockZone(scene, place.position, place.zone->savestr, place.zone->needVale,
-                            CashRegisterTemplate(place.queuePlaces), place.zone->解锁次数);
+            zones.push_back(
+                &BuildUnlockZone(scene, place.position, place.zone->savestr, place.zone->needVale,
+                                 CashRegisterTemplate(place.queuePlaces), place.zone->解锁次数));
         }
     }
+    std::stable_sort(
+        zones.begin(), zones.end(),
+        [](const UnlockManager* a, const UnlockManager* b) { return a->needVale < b->needVale; });
+    order.zones.assign(zones.begin(), zones.end());
+    order.OpenFirst();
 }
 
 /// The kit's settings from the data folder, or empty ones when it holds none.
@@ -347,13 +344,14 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout,
     std::vector<WareHouse*> piles;
     CameraFraming* framing = nullptr;
     LearnManager* guide = nullptr;
+    ZoneOrder* zoneOrder = nullptr;
     scene.Build([&] {
         engine::GameObject& manager = scene.CreateObject("GameManager");
         auto& gameManager = manager.AddComponent<GameManager>();
         auto& wallet = manager.AddComponent<SaveManager>();
         engine::GameObject& spawnerObject = scene.CreateObject("CustomerManager");
         auto& spawner = spawnerObject.AddComponent<CustomerManager>();
-        spawnerObject.AddComponent<CustomerFlow>();
+        zoneOrder = &scene.CreateObject("ZoneOrder").AddComponent<ZoneOrder>();
 
         engine::MeshRenderer& floor = BuildRoom(scene, layout);
         const Interface ui = BuildInterface(scene);
@@ -369,20 +367,7 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout,
         BuildInfoScreen(scene, *ui.root, LoadSettings(dataFolder), AppInfo());
         engine::GameObject& analytics = scene.CreateObject("Analytics");
         analytics.AddComponent<PellStartup>();
-        analytics.AddComponent<ShopAnalytics>();
         guide = &BuildTutorialGuide(scene, *ui.root);
-        // The zones' widgets keep clear of what stays on screen and of the guide's arrow.
-        auto& spacing = zoneLayer.AddComponent<ZoneWidgetSpacing>();
-        spacing.keepClear = {ui.walletIcon->gameObject(),
-                             ui.moneyText->gameObject(),
-                             ChildNamed(*ui.root, "OptionsButton"),
-                             guide->t1,
-                             guide->t2,
-                             guide->t3,
-                             guide->lead1,
-                             guide->lead2};
-        for (const auto* arrow : {&guide->a1, &guide->a2})
-            spacing.keepClearInWorld.push_back({*arrow, kArrowLow, kArrowHigh});
         auto& progress = guide->gameObject().AddComponent<TutorialProgress>();
         engine::GameObject& staffPanel = BuildStaffPanel(scene, ui);
         WireStaffPanel(scene, staffPanel, wallet);
@@ -432,7 +417,7 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout,
     // own save string.
     for (std::size_t i = 0; i < piles.size(); ++i)
         piles[i]->Init(layout.piles[i].savestr);
-    BuildFixtures(scene, layout);
+    BuildFixtures(scene, layout, *zoneOrder);
 }
 
 }  // namespace shopfloor::shop
