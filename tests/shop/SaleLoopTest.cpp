@@ -312,7 +312,7 @@ protected:
             const glm::vec3 over = arrow->transform().position() - *point;
             EXPECT_NEAR(over.x, 0, 1e-3f);
             EXPECT_NEAR(over.z, 0, 1e-3f);
-            EXPECT_NEAR(over.y, shop::TutorialProgress::kArrowHeight, 0.5f);
+            EXPECT_NEAR(over.y, progress->ArrowHeight(), 0.5f);
         }
         return progress->goal();
     }

@@ -115,15 +115,16 @@ LearnManager& BuildTutorialGuide(engine::Scene& scene, engine::Transform& uiRoot
     scene.Build([&] {
         engine::GameObject& guide = Child(uiRoot.gameObject(), "LearnManager", {0, 0, 0});
         auto& learn = guide.AddComponent<LearnManager>();
-        // The stage tips share one place under the wallet; a tall window
-        // shows them above its bottom badges instead, where they cover
-        // neither the options panel nor the zones and the arrow at the top.
+        // The stage tips share one place low on the screen, clear of the
+        // piles at the back of the shop and of the zone widgets over the
+        // desks: under the badges in a wide window, above them in a tall
+        // one, where they cover neither the options panel nor the zones.
         auto tip = [&](const char* name, const char* text) {
             engine::GameObject& object = Child(guide, name, {0, 0, 0});
             engine::Text& label = AddChildLabel(object, text, 30, kTipText);
             label.wrapWidth = kTipWidth;
             label.plate = kPanelFace;
-            engine::ScreenAnchor::Keep(object, kTopCentre).offset = {0, -120};
+            engine::ScreenAnchor::Keep(object, kBottomCentre).offset = {0, 40};
             object.GetComponent<engine::ScreenAnchor>()->InPortrait(kBottomCentre, {0, 230});
             return engine::Ref<engine::GameObject>(object);
         };

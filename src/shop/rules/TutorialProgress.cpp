@@ -201,6 +201,11 @@ std::optional<glm::vec3> TutorialProgress::GoalPoint() const {
     return std::nullopt;
 }
 
+float TutorialProgress::ArrowHeight() const {
+    const bool zone = goal_ == TutorialGoal::BuyFirstDesk || goal_ == TutorialGoal::BuyNextZone;
+    return zone ? kZoneArrowHeight : kArrowHeight;
+}
+
 void TutorialProgress::ShowGoal() {
     if (shown_ == goal_)
         return;
@@ -248,7 +253,7 @@ void TutorialProgress::PlaceArrows() {
     const float bob = kBobUnits * std::sin(time * kBobsPerSecond * kTwoPi);
     for (const auto* arrow : {&learn->a1, &learn->a2}) {
         if (*arrow && (*arrow)->activeSelf())
-            (*arrow)->transform().SetPosition(*point + glm::vec3(0, kArrowHeight + bob, 0));
+            (*arrow)->transform().SetPosition(*point + glm::vec3(0, ArrowHeight() + bob, 0));
     }
 }
 

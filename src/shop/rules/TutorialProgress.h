@@ -46,6 +46,8 @@ class TutorialProgress : public engine::Component {
 public:
     /// Height above the goal at which the arrow floats.
     static constexpr float kArrowHeight = 3.2f;
+    /// Over a zone for sale the arrow hangs lower, under the zone's price widget.
+    static constexpr float kZoneArrowHeight = 1.0f;
 
     void Start() override;
     void Update() override;
@@ -53,6 +55,8 @@ public:
     TutorialGoal goal() const { return goal_; }
     /// Where the present goal is on the floor; none once the guide is done.
     std::optional<glm::vec3> GoalPoint() const;
+    /// How high over `GoalPoint` the arrow floats, bobbing aside.
+    float ArrowHeight() const;
 
 private:
     TutorialGoal NextGoal();
