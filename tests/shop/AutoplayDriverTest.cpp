@@ -23,15 +23,6 @@ protected:
         // Only the purchases are watched here: no customer comes to pay.
         CustomerManager::instance->canSpawnCus = false;
     }
-
-    /// Runs until `done` holds or `seconds` pass; whether it held.
-    template <class Done>
-    bool RunUntil(Done done, float seconds) {
-        const double end = scene.time.timeExact + seconds;
-        while (scene.time.timeExact < end && !done())
-            StepFrames(1);
-        return done();
-    }
 };
 
 TEST_F(AutoplayDriverTest, BuysTheCheapestZoneAsSoonAsTheWalletPaysIt) {

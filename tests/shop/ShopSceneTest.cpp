@@ -82,15 +82,6 @@ protected:
     engine::Collider* PlayerCollider() const {
         return scene.FindWithTag("Player")->GetComponent<engine::Collider>();
     }
-
-    /// Runs until `done` holds or `seconds` pass; whether it held.
-    template <class Done>
-    bool RunUntil(Done done, float seconds) {
-        const double end = scene.time.timeExact + seconds;
-        while (scene.time.timeExact < end && !done())
-            StepFrames(1);
-        return done();
-    }
 };
 
 TEST_F(ShopSceneTest, TheSpawnersFixedPartStaysOneAndAHalfSecondsThroughAGrownShop) {

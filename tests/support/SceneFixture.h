@@ -20,6 +20,14 @@ protected:
     void StepFrames(int frames);
     /// Runs frames of kDt until at least `seconds` of game time have passed.
     void StepSeconds(float seconds);
+    /// Runs frames of kDt until `done` holds or `seconds` pass; whether it held.
+    template <class Done>
+    bool RunUntil(Done done, float seconds) {
+        const double end = scene.time.timeExact + seconds;
+        while (scene.time.timeExact < end && !done())
+            StepFrames(1);
+        return done();
+    }
 
     engine::PrefsStore prefs;
     engine::LogCapture log;
