@@ -15,14 +15,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "engine/Animator.h"
 #include "engine/PrefsStore.h"
 #include "engine/Scene.h"
+#include "platform/desktop/Window.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
-#include "platform/desktop/Window.h"
 #include "shop/scene/ShopScene.h"
 
 namespace {
@@ -52,60 +53,99 @@ void AddCustomers(engine::Scene& scene, int count) {
     }
 }
 
-void BM_RenderShop(benchmark::State& state) {
+// The shop with `customers` in it, drawn a few times offscreen at the
+// benchmark's size: the first frames grow the renderer's buffers, and are
+// not the steady cost.
+class ShopFrame {
+public:
+    explicit ShopFrame(int customers) : scene_(1) {
+        engine::Prefs::Use(&prefs_);
+        scene_.screenSize = {kWidth, kHeight};
+        shopfloor::shop::BuildShopScene(scene_);
+        AddCustomers(scene_, customers);
+        scene_.Tick(1.0f / 120);
+        for (int frame = 0; frame < 3; ++frame)
+            renderer_.Render(scene_, size_);
+        glFinish();
+    }
+    ~ShopFrame() { engine::Prefs::Use(nullptr); }
+    ShopFrame(const ShopFrame&) = delete;
+    ShopFrame& operator=(const ShopFrame&) = delete;
+
+    void Render() { renderer_.Render(scene_, size_); }
+    platform::Renderer& renderer() { return renderer_; }
+    glm::ivec2 size() const { return size_; }
+
+private:
+    engine::PrefsStore prefs_;
+    engine::Scene scene_;
+    platform::Renderer renderer_;
+    glm::ivec2 size_{kWidth, kHeight};
+};
+
+std::unique_ptr<platform::Window> OpenWindow(benchmark::State& state) {
     platform::WindowSettings settings;
     settings.width = kWidth;
     settings.height = kHeight;
     settings.offscreen = true;
-    const auto window = platform::Window::Open(settings);
-    if (!window) {
+    auto window = platform::Window::Open(settings);
+    if (!window)
         state.SkipWithError("no offscreen OpenGL context");
+    return window;
+}
+
+void BM_RenderShop(benchmark::State& state) {
+    const auto window = OpenWindow(state);
+    if (!window)
         return;
-    }
-    engine::PrefsStore prefs;
-    engine::Prefs::Use(&prefs);
-    {
-        engine::Scene scene(1);
-        scene.screenSize = {kWidth, kHeight};
-        shopfloor::shop::BuildShopScene(scene);
-        AddCustomers(scene, static_cast<int>(state.range(0)));
-        scene.Tick(1.0f / 120);
-        platform::Renderer renderer;
-        const glm::ivec2 size = window->drawableSize();
-        // The first frames grow the renderer's buffers; they are not the steady cost.
-        for (int frame = 0; frame < 3; ++frame)
-            renderer.Render(scene, size);
+    ShopFrame shop(static_cast<int>(state.range(0)));
+    platform::Renderer& renderer = shop.renderer();
+    double submitSeconds = 0;
+    double gatherSeconds = 0;
+    const double processStart = ProcessSeconds();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        shop.Render();
+        submitSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        gatherSeconds += renderer.gatherSeconds();
+        // Wait for the pixels: the frame's cost, not just its submission.
         glFinish();
-        double submitSeconds = 0;
-        double gatherSeconds = 0;
-        const double processStart = ProcessSeconds();
-        for (auto _ : state) {
-            const auto start = std::chrono::steady_clock::now();
-            renderer.Render(scene, size);
-            submitSeconds +=
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            gatherSeconds += renderer.gatherSeconds();
-            // Wait for the pixels: the frame's cost, not just its submission.
-            glFinish();
-        }
-        if (const char* folder = std::getenv("SHOPFLOOR_BENCH_SHOTS")) {
-            std::string path(folder);
-            path.append("/render-").append(std::to_string(state.range(0))).append(".png");
-            platform::SaveScreenshot(path, size);
-        }
-        const double processSeconds = ProcessSeconds() - processStart;
-        const auto frames = static_cast<double>(state.iterations());
-        state.counters["all_threads_ms"] = processSeconds * 1000 / frames;
-        state.counters["submit_ms"] = submitSeconds * 1000 / frames;
-        state.counters["gather_ms"] = gatherSeconds * 1000 / frames;
-        state.counters["draw_calls"] = static_cast<double>(renderer.drawCallCount());
-        state.counters["shapes"] = static_cast<double>(renderer.instanceCount());
-        state.counters["vertices"] = static_cast<double>(renderer.vertexCount());
-        state.counters["triangles"] = static_cast<double>(renderer.triangleCount());
     }
-    engine::Prefs::Use(nullptr);
+    if (const char* folder = std::getenv("SHOPFLOOR_BENCH_SHOTS")) {
+        std::string path(folder);
+        path.append("/render-").append(std::to_string(state.range(0))).append(".png");
+        platform::SaveScreenshot(path, shop.size());
+    }
+    const double processSeconds = ProcessSeconds() - processStart;
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["all_threads_ms"] = processSeconds * 1000 / frames;
+    state.counters["submit_ms"] = submitSeconds * 1000 / frames;
+    state.counters["gather_ms"] = gatherSeconds * 1000 / frames;
+    state.counters["draw_calls"] = static_cast<double>(renderer.drawCallCount());
+    state.counters["shapes"] = static_cast<double>(renderer.instanceCount());
+    state.counters["vertices"] = static_cast<double>(renderer.vertexCount());
+    state.counters["triangles"] = static_cast<double>(renderer.triangleCount());
 }
 BENCHMARK(BM_RenderShop)->Arg(0)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frame's last, full-screen pass alone, drawn again and again over the
+// 200-customer frame: what every pixel of the screen costs, whatever the scene.
+void BM_ComposePass(benchmark::State& state) {
+    const auto window = OpenWindow(state);
+    if (!window)
+        return;
+    ShopFrame shop(200);
+    const double processStart = ProcessSeconds();
+    for (auto _ : state) {
+        shop.renderer().Recompose();
+        glFinish();
+    }
+    const double processSeconds = ProcessSeconds() - processStart;
+    state.counters["all_threads_ms"] =
+        processSeconds * 1000 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ComposePass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -240,6 +240,7 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
     lastDrawCalls_ = 0;
     lastVertexCount_ = 0;
     lastTriangleCount_ = 0;
+    composeInputs_.drawn = false;
     // The last pass covers the whole screen; only a frame that draws nothing clears it.
     if (!camera || !ready() || !TargetReady(drawableSize)) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -282,11 +283,9 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    DrawCompose(ClipRange(*camera), lightViewProjection * glm::inverse(viewProjection));
-    glBindVertexArray(0);
-    glActiveTexture(GL_TEXTURE0);
-    glUseProgram(0);
+    composeInputs_ = {drawableSize, ClipRange(*camera),
+                      lightViewProjection * glm::inverse(viewProjection), true};
+    DrawCompose();
     for (const auto& batch : batches_) {
         lastInstanceCount_ += batch->instanceCount();
         lastVertexCount_ += batch->vertexCount();
@@ -431,7 +430,18 @@ void Renderer::DrawLit(const engine::Camera& camera, const glm::mat4& viewProjec
     DrawGroups(RendererBatch::kCameraPass, RendererBatch::kCaster, RendererBatch::kFlat);
 }
 
-void Renderer::DrawCompose(glm::vec2 clipRange, const glm::mat4& lightFromScreen) {
+void Renderer::Recompose() {
+    if (!composeInputs_.drawn)
+        return;
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    DrawCompose();
+}
+
+void Renderer::DrawCompose() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, composeInputs_.drawableSize.x, composeInputs_.drawableSize.y);
     const ShaderProgram& compose = programs_.compose;
     glUseProgram(compose.id());
     struct Input {
@@ -447,8 +457,9 @@ void Renderer::DrawCompose(glm::vec2 clipRange, const glm::mat4& lightFromScreen
         glBindTexture(GL_TEXTURE_2D, inputs[unit].texture);
         glUniform1i(compose.Uniform(inputs[unit].name), static_cast<GLint>(unit));
     }
-    SetMatrix(compose, "uLightFromScreen", lightFromScreen);
-    glUniform2f(compose.Uniform("uClipRange"), clipRange.x, clipRange.y);
+    SetMatrix(compose, "uLightFromScreen", composeInputs_.lightFromScreen);
+    glUniform2f(compose.Uniform("uClipRange"), composeInputs_.clipRange.x,
+                composeInputs_.clipRange.y);
     glUniform1f(compose.Uniform("uEdgeDepth"), kEdgeDepth);
     glUniform1f(compose.Uniform("uOutlineShade"), kOutlineShade);
     // The triangle's corners come from the vertex numbers alone.
@@ -459,6 +470,8 @@ void Renderer::DrawCompose(glm::vec2 clipRange, const glm::mat4& lightFromScreen
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
         glBindTexture(GL_TEXTURE_2D, 0);
     }
+    glBindVertexArray(0);
+    glUseProgram(0);
 }
 
 void Renderer::DrawContactShadows(const glm::mat4& viewProjection) {

@@ -45,6 +45,11 @@ public:
     /// enabled mesh renderers into the default framebuffer of `drawableSize` pixels.
     void Render(const engine::Scene& scene, glm::ivec2 drawableSize);
 
+    /// Draws the last Render's picture again from what its passes left off
+    /// screen, running only the full-screen pass (to measure that pass
+    /// alone); does nothing when the last Render drew nothing.
+    void Recompose();
+
     /// Where the sun stands, as a direction towards it (normalised here; it
     /// must point above the floor).
     void SetSunDirection(glm::vec3 towardsSun);
@@ -105,7 +110,7 @@ private:
                     RendererBatch::Group last);
     void DrawShadowMap(const glm::mat4& lightViewProjection);
     void DrawLit(const engine::Camera& camera, const glm::mat4& viewProjection);
-    void DrawCompose(glm::vec2 clipRange, const glm::mat4& lightFromScreen);
+    void DrawCompose();
     void DrawContactShadows(const glm::mat4& viewProjection);
     void DrawTransparent();
 
@@ -118,6 +123,14 @@ private:
     // Bound for the full-screen pass, which reads no vertex attributes.
     GLuint screenVertexArray_ = 0;
     glm::vec3 sunDirection_;
+    /// What the full-screen pass needs of the frame whose passes the target holds.
+    struct ComposeInputs {
+        glm::ivec2 drawableSize{0};
+        glm::vec2 clipRange{0};
+        glm::mat4 lightFromScreen{1};
+        bool drawn = false;
+    };
+    ComposeInputs composeInputs_;
     RendererDrawList drawList_;
     std::vector<Level> levels_;
     // The scene's time in the frame being gathered.
