@@ -160,6 +160,27 @@ glm::mat4 FitSunToView(const glm::mat4& viewProjection, glm::vec3 towardsSun) {
            sunView;
 }
 
+// From a pixel's place on the screen (-1 to 1) and its stored depth (0 to
+// 1) to its place in the shadow map's texture and depth (0 to 1), before
+// the division by the last coordinate.
+glm::mat4 ShadowMapFromScreen(const glm::mat4& viewProjection,
+                              const glm::mat4& lightViewProjection) {
+    glm::mat4 toUnit = glm::scale(glm::translate(glm::mat4(1), glm::vec3(0.5f)), glm::vec3(0.5f));
+    glm::mat4 fromStoredDepth(1);
+    fromStoredDepth[2].z = 2;
+    fromStoredDepth[3].z = -1;
+    return toUnit * lightViewProjection * glm::inverse(viewProjection) * fromStoredDepth;
+}
+
+// How the outline's depth threshold grows with the stored depth's distance
+// from the far plane (see the full-screen pass's shader).
+glm::vec2 EdgeSlope(glm::vec2 clipRange) {
+    const float nearClip = clipRange.x;
+    const float farClip = clipRange.y;
+    const float depthRange = farClip - nearClip;
+    return {kEdgeDepth / (nearClip * farClip * depthRange), 0.02f * kEdgeDepth / depthRange};
+}
+
 void SetMatrix(const ShaderProgram& program, const char* name, const glm::mat4& value) {
     glUniformMatrix4fv(program.Uniform(name), 1, GL_FALSE, glm::value_ptr(value));
 }
@@ -284,7 +305,7 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     composeInputs_ = {drawableSize, ClipRange(*camera),
-                      lightViewProjection * glm::inverse(viewProjection), true};
+                      ShadowMapFromScreen(viewProjection, lightViewProjection), true};
     DrawCompose();
     for (const auto& batch : batches_) {
         lastInstanceCount_ += batch->instanceCount();
@@ -404,6 +425,9 @@ void Renderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
     glClear(GL_DEPTH_BUFFER_BIT);
+    // The outermost texels stay clear: a lookup outside the map reads them, as lit.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, kShadowMapSize - 2, kShadowMapSize - 2);
     // Only the faces turned away from the sun: every shape is closed, so its
     // far side casts the same shadow for half the triangles, and the lit
     // side is never compared with its own depth.
@@ -414,6 +438,7 @@ void Renderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
     SetMatrix(programs_.depth, "uViewProjection", lightViewProjection);
     DrawGroups(RendererBatch::kSunPass, RendererBatch::kCaster, RendererBatch::kCaster);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     glCullFace(GL_BACK);
 }
 
@@ -457,10 +482,13 @@ void Renderer::DrawCompose() {
         glBindTexture(GL_TEXTURE_2D, inputs[unit].texture);
         glUniform1i(compose.Uniform(inputs[unit].name), static_cast<GLint>(unit));
     }
-    SetMatrix(compose, "uLightFromScreen", composeInputs_.lightFromScreen);
-    glUniform2f(compose.Uniform("uClipRange"), composeInputs_.clipRange.x,
-                composeInputs_.clipRange.y);
-    glUniform1f(compose.Uniform("uEdgeDepth"), kEdgeDepth);
+    const glm::mat4& shadowMapFromScreen = composeInputs_.shadowMapFromScreen;
+    SetMatrix(compose, "uLightFromScreen", shadowMapFromScreen);
+    glUniform4fv(compose.Uniform("uSeenPerDepth"), 1, glm::value_ptr(shadowMapFromScreen[2]));
+    const glm::vec2 clipRange = composeInputs_.clipRange;
+    glUniform2f(compose.Uniform("uClipRange"), clipRange.x, clipRange.y);
+    const glm::vec2 edgeSlope = EdgeSlope(clipRange);
+    glUniform2f(compose.Uniform("uEdgeSlope"), edgeSlope.x, edgeSlope.y);
     glUniform1f(compose.Uniform("uOutlineShade"), kOutlineShade);
     // The triangle's corners come from the vertex numbers alone.
     glBindVertexArray(screenVertexArray_);

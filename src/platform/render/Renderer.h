@@ -127,7 +127,7 @@ private:
     struct ComposeInputs {
         glm::ivec2 drawableSize{0};
         glm::vec2 clipRange{0};
-        glm::mat4 lightFromScreen{1};
+        glm::mat4 shadowMapFromScreen{1};
         bool drawn = false;
     };
     ComposeInputs composeInputs_;

@@ -92,10 +92,16 @@ void main() {}
 // One triangle over the whole screen finishes the frame: it adds to each
 // pixel the sunlight the shadow map lets through and draws the toon
 // outline. The pixel's place in the sun's view comes from its depth, the
-// nearest opaque surface's (a blended shape over it takes its shadow). The
-// shadow map's filtered comparison blends the four nearest texels
-// (percentage closer); the depth pass's slope-scaled offset keeps lit faces
-// free of acne.
+// nearest opaque surface's (a blended shape over it takes its shadow): that
+// place is the screen's own, which the triangle's corners carry to every
+// pixel, plus the depth times one column, so a pixel pays four products and
+// a division for it. The shadow map's filtered comparison blends the four
+// nearest texels (percentage closer); the depth pass's slope-scaled offset
+// keeps lit faces free of acne, and the map's outermost texels are never
+// drawn, so a place outside it reads as lit. Everything is worked out for
+// every pixel with no branches: a pixel the sun does not reach has no
+// sunlight to let through, and a processor shades blocks of pixels in step
+// whatever their branches.
 //
 // A pixel on the rim of something in front of what lies behind it takes a
 // dark shade of its own colour, so the frame is read once per pixel. A
@@ -107,12 +113,22 @@ void main() {}
 // ones would. The frame is read through plain nearest-texel lookups, which
 // llvmpipe does with less work per pixel than fetches by texel number.
 constexpr const char* kComposeVertex = R"(precision highp float;
+uniform mat4 uLightFromScreen;
+out vec2 vAt;
+out vec4 vSeenAtNoDepth;
 void main() {
     vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
     gl_Position = vec4(corner, 0.0, 1.0);
+    vAt = corner * 0.5 + 0.5;
+    vSeenAtNoDepth = uLightFromScreen * vec4(corner, 0.0, 1.0);
 }
 )";
 
+// The outline's threshold, `uEdgeDepth` world units growing by 2 % a unit
+// of distance, is turned into stored depth by the projection's slope at the
+// pixel's distance. With q = far - depth * (far - near) the distance is
+// near * far / q and the slope q * q / (near * far * (far - near)), so the
+// threshold is q * (q * uEdgeSlope.x + uEdgeSlope.y): no division.
 constexpr const char* kComposeFragment = R"(precision highp float;
 precision highp int;
 precision highp sampler2DShadow;
@@ -120,52 +136,34 @@ uniform highp sampler2D uShade;
 uniform highp sampler2D uSunlight;
 uniform highp sampler2D uDepth;
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uLightFromScreen;
+uniform vec4 uSeenPerDepth;
 uniform vec2 uClipRange;
-uniform float uEdgeDepth;
+uniform vec2 uEdgeSlope;
 uniform float uOutlineShade;
+in vec2 vAt;
+in vec4 vSeenAtNoDepth;
 layout(location = 0) out vec4 fragColor;
 
-float gHere;
-float gThreshold;
-
-// Lit unless the map saw something nearer the sun; outside the map, lit.
-// `at` is the pixel's place on the screen from 0 to 1.
-float SunVisibility(vec2 at) {
-    vec4 seen = uLightFromScreen * vec4(vec3(at, gHere) * 2.0 - 1.0, 1.0);
-    vec3 light = seen.xyz / seen.w * 0.5 + 0.5;
-    vec2 fromMiddle = abs(light.xy - 0.5);
-    if (max(fromMiddle.x, fromMiddle.y) >= 0.5 || light.z >= 1.0) return 1.0;
-    return texture(uShadowMap, light);
-}
-
-// Whether the neighbour `toward` lies far enough behind this pixel to make an edge.
-bool BehindEdge(float toward, float away) {
-    float gap = toward - gHere;
-    return gap > gThreshold && gap > 3.0 * abs(gHere - away);
+// Whether the neighbour `toward` lies far enough behind `here` to make an edge.
+bool BehindEdge(float here, float toward, float away, float threshold) {
+    float gap = toward - here;
+    return gap > threshold && gap > 3.0 * abs(here - away);
 }
 
 void main() {
     // Texel centres, read unfiltered; the edges of the frame repeat.
-    vec2 at = gl_FragCoord.xy / vec2(textureSize(uDepth, 0));
-    gHere = texture(uDepth, at).r;
-    float upRight = textureOffset(uDepth, at, ivec2(1, 1)).r;
-    float downLeft = textureOffset(uDepth, at, ivec2(-1, -1)).r;
-    // The threshold in world units, turned into stored depth by the
-    // projection's slope at this pixel's distance: one division, not three.
-    float near = uClipRange.x;
-    float far = uClipRange.y;
-    float distance = 2.0 * near * far / (far + near - (gHere * 2.0 - 1.0) * (far - near));
-    float perUnit = near * far / ((far - near) * distance * distance);
-    gThreshold = uEdgeDepth * (1.0 + 0.02 * distance) * perUnit;
-    vec3 shade = texture(uShade, at).rgb;
-    vec3 sunlight = texture(uSunlight, at).rgb;
-    vec3 light = shade * shade;
-    // Faces turned from the sun, and the background, get none to shadow.
-    if (max(sunlight.r, max(sunlight.g, sunlight.b)) > 0.0 && gHere < 1.0)
-        light += sunlight * sunlight * SunVisibility(at);
-    vec3 color = sqrt(min(light, vec3(1.0)));
-    if (BehindEdge(upRight, downLeft) || BehindEdge(downLeft, upRight))
+    float here = texture(uDepth, vAt).r;
+    float upRight = textureOffset(uDepth, vAt, ivec2(1, 1)).r;
+    float downLeft = textureOffset(uDepth, vAt, ivec2(-1, -1)).r;
+    vec4 seen = vSeenAtNoDepth + here * uSeenPerDepth;
+    float visible = texture(uShadowMap, seen.xyz / seen.w);
+    vec3 shade = texture(uShade, vAt).rgb;
+    vec3 sunlight = texture(uSunlight, vAt).rgb;
+    vec3 color = sqrt(min(shade * shade + sunlight * sunlight * visible, vec3(1.0)));
+    float q = uClipRange.y - here * (uClipRange.y - uClipRange.x);
+    float threshold = q * (q * uEdgeSlope.x + uEdgeSlope.y);
+    if (BehindEdge(here, upRight, downLeft, threshold) ||
+        BehindEdge(here, downLeft, upRight, threshold))
         color *= uOutlineShade;
     fragColor = vec4(color, 1.0);
 }
