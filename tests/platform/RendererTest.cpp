@@ -12,12 +12,12 @@
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/MeshRenderer.h"
+#include "platform/desktop/Window.h"
 #include "platform/render/LowPolyMesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/RendererBatch.h"
 #include "platform/render/RendererShaders.h"
 #include "platform/render/ShaderProgram.h"
-#include "platform/desktop/Window.h"
 
 namespace {
 
@@ -178,6 +178,45 @@ TEST_F(RendererTest, DrawCallsDoNotGrowWithTheNumberOfFigures) {
     renderer->Render(scene, {kWidth, kHeight});
     EXPECT_EQ(renderer->drawCallCount(), one);
     EXPECT_GT(renderer->instanceCount(), 60u);
+}
+
+// A round shape seen only a few pixels across takes a coarser mesh, which
+// the camera cannot tell from the fine one there: what counts is its size
+// on the screen, so the same shape in a larger picture is fine again; a
+// capsule is the cylinder and end spheres that those shapes alone would be.
+TEST_F(RendererTest, RoundShapesSeenSmallTakeFewerCornersAndACapsuleStaysWhole) {
+    engine::GameObject& round = scene.CreateObject("Round");
+    auto& shape = round.AddComponent<engine::MeshRenderer>();
+    // Corners placed for the round alone, at `place`, in a picture `scale` times the window's size.
+    auto cornersOf = [&](engine::MeshShape kind, glm::vec3 place, int scale) {
+        shape.shape = kind;
+        shape.size =
+            kind == engine::MeshShape::Capsule ? glm::vec3(0.44f, 1.2f, 0.44f) : glm::vec3(0.44f);
+        round.transform().SetPosition(place);
+        renderer->Render(scene, {kWidth * scale, kHeight * scale});
+        const std::size_t all = renderer->vertexCount();
+        round.SetActive(false);
+        renderer->Render(scene, {kWidth * scale, kHeight * scale});
+        round.SetActive(true);
+        return all - renderer->vertexCount();
+    };
+    // On the camera's axis 4.2 units away, about 13 pixels in radius; on the floor 19 away, 3.
+    const glm::vec3 near{0, 6, -6};
+    const glm::vec3 far{0, 0.6f, 8};
+    using engine::MeshShape;
+    for (const MeshShape kind : {MeshShape::Sphere, MeshShape::Cylinder, MeshShape::Capsule}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const std::size_t fine = cornersOf(kind, near, 1);
+        EXPECT_LT(cornersOf(kind, far, 1), fine);
+        EXPECT_EQ(cornersOf(kind, far, 4), fine)
+            << "the same shape in a picture four times the size";
+    }
+    for (const glm::vec3 place : {near, far}) {
+        SCOPED_TRACE(place.z);
+        EXPECT_EQ(
+            cornersOf(MeshShape::Capsule, place, 1),
+            cornersOf(MeshShape::Cylinder, place, 1) + 2 * cornersOf(MeshShape::Sphere, place, 1));
+    }
 }
 
 // What each pass is handed of one shape must be what OpenGL's culling

@@ -55,6 +55,12 @@ constexpr float kContactShadowLift = 0.012f;
 constexpr int kRoundSegments = 8;
 // Even, so that a sphere has an equator matching the cylinder of a capsule.
 constexpr int kSphereRings = 4;
+// A round shape this few pixels in radius or less gets the coarse meshes:
+// their outlines differ from the fine ones' by under a pixel (a tenth of
+// the radius at most), and a crowd's heads and hats are most of its rounds.
+constexpr float kCoarseRoundPixels = 10;
+constexpr int kCoarseRoundSegments = 6;
+constexpr int kCoarseSphereRings = 2;
 constexpr int kDiscSegments = 8;
 constexpr float kOpaqueAlpha = 0.999f;
 
@@ -103,17 +109,26 @@ glm::vec2 ClipRange(const engine::Camera& camera) {
     return {nearClip, std::max(camera.farClip, nearClip * 2)};
 }
 
+// The camera's vertical field of view, kept within what a projection takes.
+float FieldOfView(const engine::Camera& camera) {
+    return glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
+}
+
+// Pixels a unit across covers on the screen one unit in front of the camera.
+float PixelsPerUnitAway(const engine::Camera& camera, glm::ivec2 drawableSize) {
+    return static_cast<float>(drawableSize.y) / (2 * std::tan(FieldOfView(camera) / 2));
+}
+
 glm::mat4 ViewProjection(const engine::Camera& camera, glm::ivec2 drawableSize) {
     const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1), camera.viewPosition()) *
                                     glm::mat4_cast(camera.transform().rotation());
     const float aspect =
         drawableSize.y > 0 ? static_cast<float>(drawableSize.x) / static_cast<float>(drawableSize.y)
                            : 1.0f;
-    const float fieldOfView = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
     const glm::vec2 clip = ClipRange(camera);
     // The world is left-handed with +z ahead of the camera, as OpenGL's clip
     // space is, so the view needs no mirroring: only a left-handed projection.
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, clip.x, clip.y) *
+    return glm::perspectiveLH_NO(FieldOfView(camera), aspect, clip.x, clip.y) *
            glm::inverse(cameraToWorld);
 }
 
@@ -205,7 +220,10 @@ Renderer::Renderer()
     : sunDirection_(kSunDirection),
       batches_{std::make_unique<RendererBatch>(LowPolyMesh::Box()),
                std::make_unique<RendererBatch>(LowPolyMesh::Sphere(kRoundSegments, kSphereRings)),
-               std::make_unique<RendererBatch>(LowPolyMesh::Cylinder(kRoundSegments))},
+               std::make_unique<RendererBatch>(LowPolyMesh::Cylinder(kRoundSegments)),
+               std::make_unique<RendererBatch>(
+                   LowPolyMesh::Sphere(kCoarseRoundSegments, kCoarseSphereRings)),
+               std::make_unique<RendererBatch>(LowPolyMesh::Cylinder(kCoarseRoundSegments))},
       contactShadows_(std::make_unique<RendererBatch>(LowPolyMesh::Disc(kDiscSegments))) {
     glGenVertexArrays(1, &screenVertexArray_);
     ready_ = programs_.valid() && CreateShadowMap();
@@ -268,6 +286,8 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
         return;
     }
 
+    const float coarseReach = PixelsPerUnitAway(*camera, drawableSize) / kCoarseRoundPixels;
+    coarseReachSquared_ = coarseReach * coarseReach;
     const auto gatherStart = std::chrono::steady_clock::now();
     Collect(scene, camera->viewPosition());
     lastGatherSeconds_ =
@@ -324,6 +344,7 @@ bool Renderer::TargetReady(glm::ivec2 drawableSize) {
 }
 
 void Renderer::Collect(const engine::Scene& scene, glm::vec3 eye) {
+    eye_ = eye;
     for (auto& batch : batches_)
         batch->Clear(eye, sunDirection_);
     contactShadows_->Clear(eye, sunDirection_);
@@ -377,15 +398,19 @@ void Renderer::AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world
     const glm::mat4 placed = glm::translate(world, mesh.center);
     const glm::vec3 size = mesh.size;
     const Surface surface{color, mesh.tileSize, mesh.castShadows};
+    // A capsule's parts share one choice, so that their rims meet.
+    const bool coarse = mesh.shape != engine::MeshShape::Box && FewPixelsAcross(placed, size.x);
+    const Primitive sphere = coarse ? kCoarseSphere : kSphere;
+    const Primitive cylinder = coarse ? kCoarseCylinder : kCylinder;
     switch (mesh.shape) {
         case engine::MeshShape::Box:
             AddPart(kBox, glm::scale(placed, size), surface);
             break;
         case engine::MeshShape::Sphere:
-            AddPart(kSphere, glm::scale(placed, glm::vec3(size.x)), surface);
+            AddPart(sphere, glm::scale(placed, glm::vec3(size.x)), surface);
             break;
         case engine::MeshShape::Cylinder:
-            AddPart(kCylinder, glm::scale(placed, {size.x, size.y, size.x}), surface);
+            AddPart(cylinder, glm::scale(placed, {size.x, size.y, size.x}), surface);
             break;
         case engine::MeshShape::Capsule: {
             // A capsule of diameter x and overall height y: a cylinder
@@ -393,16 +418,26 @@ void Renderer::AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world
             const float diameter = size.x;
             const float body = std::max(size.y - diameter, 0.0f);
             if (body > 1e-4f) {
-                AddPart(kCylinder, glm::scale(placed, {diameter, body, diameter}), surface);
+                AddPart(cylinder, glm::scale(placed, {diameter, body, diameter}), surface);
             }
             for (const float end : {-0.5f, 0.5f}) {
-                AddPart(kSphere,
+                AddPart(sphere,
                         glm::scale(glm::translate(placed, {0, end * body, 0}), glm::vec3(diameter)),
                         surface);
             }
             break;
         }
     }
+}
+
+bool Renderer::FewPixelsAcross(const glm::mat4& placed, float diameter) const {
+    // The widest the placement stretches a round across, squared.
+    const float stretch = std::max({glm::dot(glm::vec3(placed[0]), glm::vec3(placed[0])),
+                                    glm::dot(glm::vec3(placed[1]), glm::vec3(placed[1])),
+                                    glm::dot(glm::vec3(placed[2]), glm::vec3(placed[2]))});
+    const float radiusSquared = 0.25f * diameter * diameter * stretch;
+    const glm::vec3 fromEye = glm::vec3(placed[3]) - eye_;
+    return radiusSquared * coarseReachSquared_ <= glm::dot(fromEye, fromEye);
 }
 
 void Renderer::AddPart(Primitive primitive, const glm::mat4& model, const Surface& surface) {

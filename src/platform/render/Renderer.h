@@ -70,7 +70,8 @@ private:
     // Hands the objects to Visit.
     friend class RendererDrawList;
 
-    enum Primitive { kBox, kSphere, kCylinder, kPrimitiveCount };
+    /// The shapes' meshes; a round shape seen small takes the coarse one.
+    enum Primitive { kBox, kSphere, kCylinder, kCoarseSphere, kCoarseCylinder, kPrimitiveCount };
 
     /// What a shape's parts share: their colour, the tiles on their tops
     /// and whether they may cast a shadow.
@@ -105,6 +106,9 @@ private:
     void Place(const RendererDrawList::Node& node);
     void AddContactShadow(const glm::mat4& world);
     void AddShape(const engine::MeshRenderer& mesh, const glm::mat4& world);
+    /// Whether a round shape placed by `placed` (its centre and its axes'
+    /// stretch) with that diameter covers too few pixels for the fine mesh.
+    bool FewPixelsAcross(const glm::mat4& placed, float diameter) const;
     void AddPart(Primitive primitive, const glm::mat4& model, const Surface& surface);
     void DrawGroups(RendererBatch::Pass pass, RendererBatch::Group first,
                     RendererBatch::Group last);
@@ -133,8 +137,12 @@ private:
     ComposeInputs composeInputs_;
     RendererDrawList drawList_;
     std::vector<Level> levels_;
-    // The scene's time in the frame being gathered.
+    // The scene's time in the frame being gathered, where it is seen from,
+    // and how far away a round one unit in radius is seen small enough for
+    // the coarse meshes, squared.
     float time_ = 0;
+    glm::vec3 eye_{0};
+    float coarseReachSquared_ = 0;
     std::array<std::unique_ptr<RendererBatch>, kPrimitiveCount> batches_;
     // A flat disc under each figure, drawn in its own pass.
     std::unique_ptr<RendererBatch> contactShadows_;
