@@ -1,5 +1,22 @@
 # Every library the game uses, each found through its CMake config or
 # pkg-config. A missing one stops configuration naming the Debian package.
+
+# The browser build (emcmake) finds every library in the folder that
+# scripts/web-libs builds from Debian's source packages, and nothing of
+# the machine's own.
+if(EMSCRIPTEN)
+  set(SHOPFLOOR_WEB_LIBS "" CACHE PATH "The libraries built for the browser (scripts/web-libs)")
+  if(NOT EXISTS "${SHOPFLOOR_WEB_LIBS}/.complete")
+    message(FATAL_ERROR "the browser build needs SHOPFLOOR_WEB_LIBS, the folder scripts/web-libs "
+                        "prints (scripts/web builds it)")
+  endif()
+  # First, before the compiler's own folder: its SDL2 config would fetch SDL from outside.
+  list(PREPEND CMAKE_PREFIX_PATH ${SHOPFLOOR_WEB_LIBS})
+  list(PREPEND CMAKE_FIND_ROOT_PATH ${SHOPFLOOR_WEB_LIBS})
+  set(ENV{PKG_CONFIG_LIBDIR} ${SHOPFLOOR_WEB_LIBS}/lib/pkgconfig)
+  set(ENV{PKG_CONFIG_PATH} "")
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
@@ -24,6 +41,20 @@ shopfloor_require(CLI11_FOUND "CLI11" libcli11-dev)
 
 find_package(Bullet CONFIG QUIET)
 shopfloor_require(BULLET_FOUND "Bullet" libbullet-dev)
+# Bullet's config names its libraries and folders but makes no targets;
+# imported ones carry the folders to every program that links them.
+set(_bullet_next "")
+foreach(module IN ITEMS LinearMath BulletCollision BulletDynamics)
+  find_library(Bullet_${module}_LIBRARY ${module}
+    HINTS ${BULLET_ROOT_DIR}/${BULLET_LIBRARY_DIRS} NO_DEFAULT_PATH)
+  shopfloor_require(Bullet_${module}_LIBRARY "Bullet's ${module}" libbullet-dev)
+  add_library(Bullet::${module} UNKNOWN IMPORTED)
+  set_target_properties(Bullet::${module} PROPERTIES IMPORTED_LOCATION ${Bullet_${module}_LIBRARY})
+  target_include_directories(Bullet::${module} INTERFACE ${BULLET_ROOT_DIR}/${BULLET_INCLUDE_DIR})
+  target_compile_definitions(Bullet::${module} INTERFACE ${BULLET_DEFINITIONS})
+  target_link_libraries(Bullet::${module} INTERFACE ${_bullet_next})
+  set(_bullet_next Bullet::${module})
+endforeach()
 
 find_package(Recast QUIET)
 shopfloor_require(Recast_FOUND "Recast/Detour" librecast-dev)
@@ -33,12 +64,27 @@ shopfloor_require(SDL2_FOUND "SDL2" libsdl2-dev)
 
 find_package(SDL2_mixer CONFIG QUIET)
 shopfloor_require(SDL2_mixer_FOUND "SDL2_mixer" libsdl2-mixer-dev)
+# Built static (the browser's) SDL names its targets so.
+foreach(library IN ITEMS SDL2 SDL2_mixer)
+  if(NOT TARGET ${library}::${library} AND TARGET ${library}::${library}-static)
+    add_library(${library}::${library} ALIAS ${library}::${library}-static)
+  endif()
+endforeach()
 
 pkg_check_modules(SQLITE3 QUIET IMPORTED_TARGET sqlite3)
 shopfloor_require(SQLITE3_FOUND "SQLite 3" libsqlite3-dev)
 
-pkg_check_modules(EPOXY QUIET IMPORTED_TARGET epoxy)
-shopfloor_require(EPOXY_FOUND "libepoxy" libepoxy-dev)
+# OpenGL: through libepoxy on the desktop; the browser's WebGL2 is OpenGL ES
+# 3.0, whose functions emscripten's own headers declare.
+if(EMSCRIPTEN)
+  add_library(Shopfloor::GL INTERFACE IMPORTED)
+  target_include_directories(Shopfloor::GL INTERFACE ${CMAKE_SOURCE_DIR}/src/platform/web/include)
+  target_link_options(Shopfloor::GL INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+else()
+  pkg_check_modules(EPOXY QUIET IMPORTED_TARGET epoxy)
+  shopfloor_require(EPOXY_FOUND "libepoxy" libepoxy-dev)
+  add_library(Shopfloor::GL ALIAS PkgConfig::EPOXY)
+endif()
 
 pkg_check_modules(IMGUI QUIET IMPORTED_TARGET imgui)
 shopfloor_require(IMGUI_FOUND "Dear ImGui" libimgui-dev)

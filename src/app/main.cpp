@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -27,6 +30,13 @@
 #include "engine/Time.h"
 #include "platform/desktop/DesktopVibrationBridge.h"
 #include "platform/desktop/WindowedRun.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include "platform/web/BrowserRun.h"
+#include "platform/web/PageSave.h"
+#include "platform/web/WebVibrationBridge.h"
+#endif
 #include "presentation/MultiHaptic.h"
 #include "shop/autoplay/AutoplayDriver.h"
 #include "shop/scene/ShopLayout.h"
@@ -78,19 +88,40 @@ const char* AfterPlus(const std::string& text) {
     return text.data() + (text.starts_with('+') ? 1 : 0);
 }
 
+struct Decimal {
+    double value = 0;
+    bool parsed = false;
+    bool tooBig = false;
+};
+
+// A decimal number written as std::from_chars reads one: no leading space,
+// no second sign, no hexadecimal. Read with strtod, since not every standard
+// library's from_chars reads floating point (the browser build's does not).
+Decimal ReadDecimal(const std::string& text) {
+    const char* begin = AfterPlus(text);
+    const char* end = text.data() + text.size();
+    const bool plain = begin != end && *begin != '+' &&
+                       !std::isspace(static_cast<unsigned char>(*begin)) &&
+                       text.find_first_of("xX") == std::string::npos;
+    if (!plain)
+        return {};
+    errno = 0;
+    char* stop = nullptr;
+    const double value = std::strtod(begin, &stop);
+    // Underflow also sets ERANGE, but it reads as the nearest tiny number.
+    return {value, stop == end, errno == ERANGE && std::isinf(value)};
+}
+
 // A decimal number from low to high; "inf" and values too big for a double
 // are out of range, "nan" is not a number.
 CLI::Validator NumberFrom(double low, double high, const std::string& unit) {
     const std::string accepts = unit + " from " + Plain(low) + " to " + Plain(high);
     return CLI::Validator(
         [=](std::string& text) -> std::string {
-            double value = 0;
-            const char* end = text.data() + text.size();
-            const auto [stop, error] = std::from_chars(AfterPlus(text), end, value);
-            const bool parsed = error == std::errc() || error == std::errc::result_out_of_range;
-            if (!parsed || stop != end || std::isnan(value))
+            const Decimal number = ReadDecimal(text);
+            if (!number.parsed || std::isnan(number.value))
                 return Refusal(text, "not a number", accepts);
-            if (error == std::errc::result_out_of_range || !(value >= low && value <= high))
+            if (number.tooBig || !(number.value >= low && number.value <= high))
                 return Refusal(text, "out of range", accepts);
             return "";
         },
@@ -177,14 +208,21 @@ nlohmann::json ShopCountsJson(const engine::Scene& scene,
             {"queueLength", counts.queueLength}};
 }
 
-void PrintReport(const engine::Scene& scene, const shopfloor::shop::ShopLayout& layout,
-                 const engine::PrefsStore& store, double wallSeconds) {
+// The shop's figures, the frames run and every saved key.
+nlohmann::json ReportJson(const engine::Scene& scene, const shopfloor::shop::ShopLayout& layout,
+                          const engine::PrefsStore& store) {
     nlohmann::json prefs = nlohmann::json::object();
     for (const auto& [key, value] : store.Entries())
         prefs[key] = PrefValueJson(value);
     nlohmann::json report = ShopCountsJson(scene, layout);
-    report.update(
-        {{"frames", scene.time.frameCount}, {"wallSeconds", wallSeconds}, {"prefs", prefs}});
+    report.update({{"frames", scene.time.frameCount}, {"prefs", prefs}});
+    return report;
+}
+
+void PrintReport(const engine::Scene& scene, const shopfloor::shop::ShopLayout& layout,
+                 const engine::PrefsStore& store, double wallSeconds) {
+    nlohmann::json report = ReportJson(scene, layout, store);
+    report["wallSeconds"] = wallSeconds;
     std::cout << report.dump() << '\n';
 }
 
@@ -237,6 +275,69 @@ int RunHeadless(engine::Scene& scene, const shopfloor::shop::ShopLayout& layout,
     return 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no threads: the game commits the save between
+// frames, and the page copies each commit to the browser's lasting storage.
+engine::SqlitePrefsWriting SaveWriting() {
+    return {.ownThread = false, .committed = platform::KeepSaveCopy};
+}
+#else
+engine::SqlitePrefsWriting SaveWriting() {
+    return {};
+}
+#endif
+
+/// One run of the game: its saved game open and the shop built on it.
+struct Game {
+    Game(shopfloor::shop::ShopLayout layout, std::unique_ptr<engine::PrefsStore> store,
+         std::uint64_t seed)
+        : layout(std::move(layout)), store(std::move(store)), scene(seed) {}
+    ~Game() {
+        scene.reset();
+        store->Close();
+        engine::Prefs::Use(nullptr);
+    }
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    shopfloor::shop::ShopLayout layout;
+    std::unique_ptr<engine::PrefsStore> store;
+    std::optional<engine::Scene> scene;
+    std::chrono::steady_clock::time_point wallStart = std::chrono::steady_clock::now();
+};
+
+/// The game ready for its first frame, or none after one error line.
+std::unique_ptr<Game> StartGame(const Options& options, const char* argv0) {
+    // A layout that cannot be played stops the game before the saved game is touched.
+    std::optional<shopfloor::shop::ShopLayout> layout = LoadLayout(options, argv0);
+    if (!layout)
+        return nullptr;
+    std::optional<std::filesystem::path> saveFile =
+        options.save.empty() ? DefaultSaveFile() : std::filesystem::path(options.save);
+    if (!saveFile) {
+        std::cerr << "shopfloor: no place for the saved game: set HOME, XDG_DATA_HOME or --save\n";
+        return nullptr;
+    }
+    engine::SqlitePrefsOpen opened = engine::OpenSqlitePrefs(*saveFile, SaveWriting());
+    if (!opened.store) {
+        std::cerr << "shopfloor: " << opened.error << '\n';
+        return nullptr;
+    }
+    engine::Prefs::Use(opened.store.get());
+    auto game = std::make_unique<Game>(std::move(*layout), std::move(opened.store), options.seed);
+    engine::Scene& scene = *game->scene;
+    // The run's analytics events and the kit's settings live beside the save.
+    const std::filesystem::path dataFolder = saveFile->parent_path();
+    shopfloor::AnalyticsManager::UseEventsFile(dataFolder / "analytics.jsonl");
+    shopfloor::shop::BuildShopScene(scene, game->layout, dataFolder);
+    // The interface follows the screen from the first frame on.
+    scene.screenSize = glm::vec2(options.width, options.height);
+    shopfloor::GameManager::instance->debugKeys = options.debug;
+    if (options.autoplay)
+        shopfloor::shop::StartAutoplay(scene);
+    return game;
+}
+
 int RunInWindow(engine::Scene& scene, const Options& options) {
     // A gamepad's rumble stands in for the phone's vibration.
     platform::DesktopVibrationBridge rumble;
@@ -252,49 +353,54 @@ int RunInWindow(engine::Scene& scene, const Options& options) {
     return exitCode;
 }
 
-int Run(const Options& options, const char* argv0) {
-    // A layout that cannot be played stops the game before the saved game is touched.
-    const std::optional<shopfloor::shop::ShopLayout> layout = LoadLayout(options, argv0);
-    if (!layout)
-        return 1;
-    std::optional<std::filesystem::path> saveFile =
-        options.save.empty() ? DefaultSaveFile() : std::filesystem::path(options.save);
-    if (!saveFile) {
-        std::cerr << "shopfloor: no place for the saved game: set HOME, XDG_DATA_HOME or --save\n";
-        return 1;
-    }
-    engine::SqlitePrefsOpen opened = engine::OpenSqlitePrefs(*saveFile);
-    if (!opened.store) {
-        std::cerr << "shopfloor: " << opened.error << '\n';
-        return 1;
-    }
-    engine::Prefs::Use(opened.store.get());
+#ifdef __EMSCRIPTEN__
+// The game a page plays, for the page's life.
+Game* pageGame = nullptr;
 
-    const auto wallStart = std::chrono::steady_clock::now();
-    int exitCode = 0;
-    {
-        engine::Scene scene(options.seed);
-        // The run's analytics events and the kit's settings live beside the save.
-        const std::filesystem::path dataFolder = saveFile->parent_path();
-        shopfloor::AnalyticsManager::UseEventsFile(dataFolder / "analytics.jsonl");
-        shopfloor::shop::BuildShopScene(scene, *layout, dataFolder);
-        // The interface follows the screen from the first frame on.
-        scene.screenSize = glm::vec2(options.width, options.height);
-        shopfloor::GameManager::instance->debugKeys = options.debug;
-        if (options.autoplay)
-            shopfloor::shop::StartAutoplay(scene);
-        exitCode =
-            options.headless ? RunHeadless(scene, *layout, options) : RunInWindow(scene, options);
-        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
-        if (options.report && exitCode == 0)
-            PrintReport(scene, *layout, *opened.store, wall.count());
-    }
-    opened.store->Close();
-    engine::Prefs::Use(nullptr);
+// A page plays until it closes: the game is handed to the browser's frames
+// and kept for the page's life.
+int PlayInPage(std::unique_ptr<Game> game) {
+    static platform::WebVibrationBridge vibration;
+    shopfloor::MultiHaptic::UseBridge(&vibration);
+    if (!platform::StartInBrowser(*game->scene))
+        return 1;
+    platform::KeepCommitting(*game->store);
+    pageGame = game.release();
+    return 0;
+}
+#endif
+
+int Run(const Options& options, const char* argv0) {
+    std::unique_ptr<Game> game = StartGame(options, argv0);
+    if (!game)
+        return 1;
+#ifdef __EMSCRIPTEN__
+    if (!options.headless)
+        return PlayInPage(std::move(game));
+#endif
+    engine::Scene& scene = *game->scene;
+    const int exitCode =
+        options.headless ? RunHeadless(scene, game->layout, options) : RunInWindow(scene, options);
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - game->wallStart;
+    if (options.report && exitCode == 0)
+        PrintReport(scene, game->layout, *game->store, wall.count());
     return exitCode;
 }
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+/// The shop playing in the page as a report (the shop's figures and every
+/// saved key, as --report prints them); empty before the game starts. For
+/// the page's checks and benchmarks: Module.UTF8ToString(Module._shopfloor_report()).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* shopfloor_report() {
+    static std::string text;
+    if (!pageGame)
+        return "";
+    text = ReportJson(*pageGame->scene, pageGame->layout, *pageGame->store).dump();
+    return text.c_str();
+}
+#endif
 
 int main(int argc, char** argv) {
     Options options;

@@ -81,6 +81,11 @@ void PrefsStore::Close() {
         backend_->Close();
 }
 
+void PrefsStore::CommitDue() {
+    if (backend_)
+        backend_->CommitDue();
+}
+
 namespace {
 PrefsStore*& CurrentStore() {
     static PrefsStore* current = nullptr;

@@ -22,6 +22,9 @@ public:
     virtual void Write(const std::string& key, const PrefValue& value) = 0;
     /// Makes every write so far durable before returning (clean exit).
     virtual void Close() = 0;
+    /// Commits the writes whose time has come, for a backend with no thread
+    /// of its own to do so (a build without threads calls it from a timer).
+    virtual void CommitDue() {}
 };
 
 /// The key-value preference store. Reads come from memory; writes change
@@ -57,6 +60,8 @@ public:
     PrefEntries Entries() const;
     /// Flushes the backend; the store stays readable and writable in memory.
     void Close();
+    /// Lets a backend without a thread of its own commit what is due.
+    void CommitDue();
 
 private:
     void Set(std::string_view key, PrefValue value);

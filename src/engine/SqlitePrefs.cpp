@@ -460,12 +460,12 @@ private:
     int fd_;
 };
 
-/// Commits the store's writes from its own thread. The frame thread only
-/// touches the pending map under a mutex that the writer holds just long
-/// enough to swap the map out.
+/// Commits the store's writes from its own thread, or, without one, when
+/// the game asks. The frame thread only touches the pending map under a
+/// mutex that the writer holds just long enough to swap the map out.
 class SqlitePrefsBackend final : public PrefsBackend {
 public:
-    SqlitePrefsBackend(Database db, fs::path file, SaveLock lock)
+    SqlitePrefsBackend(Database db, fs::path file, SaveLock lock, SqlitePrefsWriting writing)
         : lock_(std::move(lock)),
           db_(std::move(db)),
           file_(std::move(file)),
@@ -473,9 +473,16 @@ public:
           commit_(Prepare(db_.get(), "COMMIT")),
           rollback_(Prepare(db_.get(), "ROLLBACK")),
           upsert_(Prepare(db_.get(), kUpsert)),
-          thread_([this] { Run(); }) {}
+          committed_(std::move(writing.committed)) {
+        if (writing.ownThread)
+            thread_ = std::thread([this] { Run(); });
+    }
 
     ~SqlitePrefsBackend() override {
+        if (!thread_.joinable()) {
+            Close();
+            return;
+        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stopping_ = true;
@@ -500,41 +507,38 @@ public:
         std::unique_lock<std::mutex> lock(mutex_);
         if (pending_.empty() && !committing_)
             return;
+        if (!thread_.joinable()) {
+            CommitPending(lock);
+            return;
+        }
         const std::uint64_t ticket = ++flushAsked_;
         wake_.notify_one();
         flushed_.wait(lock, [&] { return flushDone_ >= ticket || finished_; });
+    }
+
+    void CommitDue() override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!thread_.joinable() && !pending_.empty() && Clock::now() >= NextSwap())
+            CommitPending(lock);
     }
 
 private:
     using Batch = std::unordered_map<std::string, PrefValue>;
     using Clock = std::chrono::steady_clock;
 
+    Clock::time_point NextSwap() const {
+        return lastSwap_ + (failing_ ? kRetryInterval : kBatchInterval);
+    }
+
     void Run() {
         std::unique_lock<std::mutex> lock(mutex_);
-        Clock::time_point lastSwap = Clock::now() - kBatchInterval;
         for (;;) {
             wake_.wait(lock, [this] { return !pending_.empty() || stopping_; });
             if (pending_.empty())
                 break;
-            wake_.wait_until(lock, lastSwap + (failing_ ? kRetryInterval : kBatchInterval),
+            wake_.wait_until(lock, NextSwap(),
                              [this] { return stopping_ || flushAsked_ > flushDone_; });
-            Batch batch;
-            batch.swap(pending_);
-            const std::uint64_t asked = flushAsked_;
-            committing_ = true;
-            lastSwap = Clock::now();
-            lock.unlock();
-            const bool ok = Commit(batch);
-            lock.lock();
-            committing_ = false;
-            // Writes made during a failed commit are newer and win.
-            if (!ok) {
-                for (auto& [key, value] : batch)
-                    pending_.try_emplace(key, std::move(value));
-            }
-            // Nothing pending means every write before any waiting Close is in.
-            flushDone_ = pending_.empty() ? flushAsked_ : asked;
-            flushed_.notify_all();
+            const bool ok = CommitPending(lock);
             if (!ok && stopping_) {
                 Log::Error("Prefs: {} changes could not be saved to {}", pending_.size(),
                            Quoted(file_));
@@ -543,6 +547,31 @@ private:
         }
         finished_ = true;
         flushed_.notify_all();
+    }
+
+    /// Commits the pending writes as one batch, the mutex let go meanwhile;
+    /// a failed batch stays pending for the next try.
+    bool CommitPending(std::unique_lock<std::mutex>& lock) {
+        Batch batch;
+        batch.swap(pending_);
+        const std::uint64_t asked = flushAsked_;
+        committing_ = true;
+        lastSwap_ = Clock::now();
+        lock.unlock();
+        const bool ok = Commit(batch);
+        if (ok && committed_)
+            committed_();
+        lock.lock();
+        committing_ = false;
+        // Writes made during a failed commit are newer and win.
+        if (!ok) {
+            for (auto& [key, value] : batch)
+                pending_.try_emplace(key, std::move(value));
+        }
+        // Nothing pending means every write before any waiting Close is in.
+        flushDone_ = pending_.empty() ? flushAsked_ : asked;
+        flushed_.notify_all();
+        return ok;
     }
 
     bool Commit(const Batch& batch) {
@@ -631,9 +660,11 @@ private:
     bool stopping_ = false;
     bool finished_ = false;
 
-    // Writer thread only.
+    // Writer only (its thread, or the frame's without one).
     bool failing_ = false;
+    Clock::time_point lastSwap_ = Clock::now() - kBatchInterval;
     std::unordered_set<std::string> nanKeys_;
+    std::function<void()> committed_;
 
     std::thread thread_;
 };
@@ -758,7 +789,7 @@ bool PrepareForWriting(sqlite3* db) {
 
 }  // namespace
 
-SqlitePrefsOpen OpenSqlitePrefs(const fs::path& file) {
+SqlitePrefsOpen OpenSqlitePrefs(const fs::path& file, SqlitePrefsWriting writing) {
     if (std::optional<std::string> refused = RefuseSavePath(file))
         return Fail(std::move(*refused));
     Locked locked = LockSave(file);
@@ -786,8 +817,8 @@ SqlitePrefsOpen OpenSqlitePrefs(const fs::path& file) {
     PrefEntries entries = LoadRows(db, file);
     if (foundSound)
         RefreshBackup(db, file);
-    auto backend =
-        std::make_unique<SqlitePrefsBackend>(std::move(opened.db), file, std::move(*locked.lock));
+    auto backend = std::make_unique<SqlitePrefsBackend>(
+        std::move(opened.db), file, std::move(*locked.lock), std::move(writing));
     return {std::make_unique<PrefsStore>(std::move(entries), std::move(backend)), {}};
 }
 

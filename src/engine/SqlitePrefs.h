@@ -2,6 +2,7 @@
 #include "engine/PrefsStore.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,17 @@ namespace engine {
 struct SqlitePrefsOpen {
     std::unique_ptr<PrefsStore> store;
     std::string error;
+};
+
+/// Who commits a store's writes.
+struct SqlitePrefsWriting {
+    /// A writer thread of the store's own. Without one (a build with no
+    /// threads) the store commits only in Close and in CommitDue, which the
+    /// game then calls between frames, as often as it likes: a batch goes
+    /// out once its 50 ms are over.
+    bool ownThread = true;
+    /// Called after each commit that reached the file, on the committing thread.
+    std::function<void()> committed;
 };
 
 /// Opens (creating it and its folder when missing) the SQLite store at `file`,
@@ -29,6 +41,6 @@ struct SqlitePrefsOpen {
 /// place. A path that cannot hold a store, a store that cannot be read and a
 /// backup that cannot be restored give `error` and no store, leaving every
 /// file as it was; the caller reports it.
-SqlitePrefsOpen OpenSqlitePrefs(const std::filesystem::path& file);
+SqlitePrefsOpen OpenSqlitePrefs(const std::filesystem::path& file, SqlitePrefsWriting writing = {});
 
 }  // namespace engine

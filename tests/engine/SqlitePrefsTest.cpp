@@ -154,6 +154,39 @@ TEST_F(SqlitePrefsTest, CloseCommitsEveryWriteBeforeReturning) {
         << "a write after a close is committed by the next close";
 }
 
+// A build without threads: the frame commits, between frames, what the
+// writer thread would have.
+TEST_F(SqlitePrefsTest, WithoutAWriterThreadCommitDueCommitsABatchOnceItsTimeHasCome) {
+    int commits = 0;
+    SqlitePrefsOpen opened =
+        OpenSqlitePrefs(file(), {.ownThread = false, .committed = [&] { ++commits; }});
+    ASSERT_NE(opened.store, nullptr) << opened.error;
+    PrefsStore& store = *opened.store;
+    const auto saved = [&](const char* key) {
+        return RawQuery(file(), std::string("SELECT value FROM prefs WHERE key = '") + key + "'");
+    };
+
+    store.SetString("Money", "5");
+    EXPECT_EQ(saved("Money"), "") << "nothing is committed but by the game's call";
+    store.CommitDue();
+    EXPECT_EQ(saved("Money"), "5") << "the first batch goes out at once";
+    EXPECT_EQ(commits, 1);
+
+    store.SetString("Money", "6");
+    store.CommitDue();
+    EXPECT_EQ(saved("Money"), "5") << "a batch waits 50 ms after the last one";
+    std::this_thread::sleep_for(60ms);
+    store.CommitDue();
+    EXPECT_EQ(saved("Money"), "6");
+
+    store.SetInt("Level", 2);
+    store.Close();
+    EXPECT_EQ(saved("Level"), "2") << "a close commits at once";
+    EXPECT_EQ(commits, 3);
+    store.CommitDue();
+    EXPECT_EQ(commits, 3) << "nothing pending, nothing committed";
+}
+
 TEST_F(SqlitePrefsTest, TheFileHasOneTableInWalMode) {
     Open()->SetInt("Sound", 1);
     EXPECT_EQ(RawQuery(file(), "PRAGMA journal_mode"), "wal");

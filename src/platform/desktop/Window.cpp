@@ -45,8 +45,10 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.openGlEs ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, settings.openGlEs
+                                                         ? SDL_GL_CONTEXT_PROFILE_ES
+                                                         : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -60,11 +62,14 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     }
     window->context_ = SDL_GL_CreateContext(window->window_);
     if (!window->context_) {
-        engine::Log::Error("PLATFORM: no OpenGL 3.3 core context: {}", SDL_GetError());
+        engine::Log::Error("PLATFORM: no OpenGL {} context: {}",
+                           settings.openGlEs ? "ES 3.0" : "3.3 core", SDL_GetError());
         return nullptr;
     }
-    // Frames are paced by the run loop to the game's target rate, not by the display.
-    SDL_GL_SetSwapInterval(0);
+    // Frames are paced by the run loop to the game's target rate, not by the
+    // display; a page's frames are the browser's.
+    if (!settings.openGlEs)
+        SDL_GL_SetSwapInterval(0);
     const glm::ivec2 drawable = window->drawableSize();
     engine::Log::Info("PLATFORM: {}x{} window on SDL video '{}', OpenGL {} ({})", drawable.x,
                       drawable.y, SDL_GetCurrentVideoDriver(),

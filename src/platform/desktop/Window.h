@@ -13,13 +13,17 @@ struct WindowSettings {
     std::string title = "Shopfloor";
     /// Renders with no display through SDL's offscreen driver; the window is never shown.
     bool offscreen = false;
+    /// An OpenGL ES 3.0 context (a browser's WebGL2, whose page paces the
+    /// frames) in place of the desktop's 3.3 core one.
+    bool openGlEs = false;
 };
 
-/// An SDL window with a current OpenGL 3.3 core context, vsync off.
+/// An SDL window with a current OpenGL 3.3 core context, vsync off (or an
+/// OpenGL ES 3.0 one, as its settings ask).
 class Window {
 public:
     /// Null, after one log line saying why, when there is no display or no
-    /// OpenGL 3.3 core context.
+    /// such context.
     static std::unique_ptr<Window> Open(const WindowSettings& settings);
     ~Window();
     Window(const Window&) = delete;

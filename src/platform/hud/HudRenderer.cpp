@@ -92,7 +92,8 @@ bool OnSaneGround(const engine::GameObject& object) {
 
 }  // namespace
 
-HudRenderer::HudRenderer(SDL_Window* window, SDL_GLContext context, const std::string& fontPath)
+HudRenderer::HudRenderer(SDL_Window* window, SDL_GLContext context, const std::string& fontPath,
+                         GlslDialect dialect)
     : fonts_(fontPath) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext(&fonts_.atlas());
@@ -102,7 +103,8 @@ HudRenderer::HudRenderer(SDL_Window* window, SDL_GLContext context, const std::s
     io.LogFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange | ImGuiConfigFlags_NoMouse;
     ready_ = ImGui_ImplSDL2_InitForOpenGL(window, context) &&
-             ImGui_ImplOpenGL3_Init("#version 330 core");
+             ImGui_ImplOpenGL3_Init(dialect == GlslDialect::es300 ? "#version 300 es"
+                                                                  : "#version 330 core");
     if (!ready_)
         engine::Log::Error("HUD: Dear ImGui could not start on this OpenGL context");
 }

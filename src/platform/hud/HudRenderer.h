@@ -8,6 +8,7 @@
 #include "engine/UIVertex.h"
 #include "platform/hud/HudFonts.h"
 #include "platform/hud/TextMeshBuilder.h"
+#include "platform/render/ShaderProgram.h"
 
 struct ImDrawList;
 struct ImVec2;
@@ -32,9 +33,10 @@ class FloatingJoystick;
 class HudRenderer {
 public:
     /// `fontPath`: a TrueType font; a missing file falls back to ImGui's own font with one log
-    /// line.
+    /// line. `dialect`: the shading language of the context (ES for a browser's WebGL2).
     HudRenderer(SDL_Window* window, SDL_GLContext context,
-                const std::string& fontPath = HudFonts::kFontPath);
+                const std::string& fontPath = HudFonts::kFontPath,
+                GlslDialect dialect = GlslDialect::desktop330);
     ~HudRenderer();
     HudRenderer(const HudRenderer&) = delete;
     HudRenderer& operator=(const HudRenderer&) = delete;

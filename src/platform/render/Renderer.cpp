@@ -206,18 +206,19 @@ void SetVector(const ShaderProgram& program, const char* name, const glm::vec3& 
 
 }  // namespace
 
-Renderer::Programs::Programs()
-    : lit(kLitShader),
-      depth(kDepthShader),
-      compose(kComposeShader),
-      contactShadow(kContactShadowShader) {}
+Renderer::Programs::Programs(GlslDialect dialect)
+    : lit(kLitShader, dialect),
+      depth(kDepthShader, dialect),
+      compose(kComposeShader, dialect),
+      contactShadow(kContactShadowShader, dialect) {}
 
 bool Renderer::Programs::valid() const {
     return lit.valid() && depth.valid() && compose.valid() && contactShadow.valid();
 }
 
-Renderer::Renderer()
-    : sunDirection_(kSunDirection),
+Renderer::Renderer(GlslDialect dialect)
+    : programs_(dialect),
+      sunDirection_(kSunDirection),
       batches_{std::make_unique<RendererBatch>(LowPolyMesh::Box()),
                std::make_unique<RendererBatch>(LowPolyMesh::Sphere(kRoundSegments, kSphereRings)),
                std::make_unique<RendererBatch>(LowPolyMesh::Cylinder(kRoundSegments)),

@@ -29,10 +29,11 @@ namespace platform {
 /// and soft contact shadows under figures, whose parts it poses from their
 /// animators. Every kind of shape is one instanced draw per pass, so the
 /// number of draw calls does not grow with the scene. Needs a current
-/// OpenGL 3.3 core context for its whole life.
+/// OpenGL 3.3 core context (or, with the ES dialect, an OpenGL ES 3.0 one,
+/// as a browser's WebGL2) for its whole life.
 class Renderer final : private RendererDrawList::Visitor {
 public:
-    Renderer();
+    explicit Renderer(GlslDialect dialect = GlslDialect::desktop330);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -82,7 +83,7 @@ private:
     };
 
     struct Programs {
-        Programs();
+        explicit Programs(GlslDialect dialect);
         ShaderProgram lit;
         ShaderProgram depth;
         ShaderProgram compose;
