@@ -31,16 +31,19 @@ constexpr int kMaxVisited = 16;
 constexpr int kLocateNodes = 128;
 // Closer than this to its spot on the mesh, an agent counts as standing on it.
 constexpr float kOnMesh = 0.01f;
+// The first neighbour search reaches this share of the neighbour range (in a
+// crowd it mostly finds enough there), the grid's cells are as wide, and
+// never narrower than kMinNeighbourCell: a dense crowd of 5,000 keeps about
+// 47 others within a unit of each agent, and cells twice as wide as the first
+// reach hand the search three times the candidates.
+constexpr float kFirstReach = 0.125f;
+constexpr float kMinNeighbourCell = 0.25f;
 // Closer than this, two agents stand on one spot.
 constexpr float kSameSpot = 0.001f;
 constexpr float kMinRadius = 0.05f;
 constexpr float kMaxRadius = 5.0f;
-// Below this many agents the frame thread solves them alone: sharing out a
-// small crowd costs more than it saves.
-constexpr std::size_t kSharedFrom = 128;
-// Reading the components is shared out from this many agents on: a smaller
-// crowd's reading is over before the lanes woken for it would take a share.
-constexpr std::size_t kGatherSharedFrom = 512;
+// From this many agents on a crowd samples each velocity only now and then.
+constexpr std::size_t kSampledFrom = 128;
 // Walkers mostly ask for their movements in the order they were made, which
 // is their slots' order: the record and the component's handle of the agent
 // this many slots on are fetched meanwhile, and the component itself, which
@@ -67,6 +70,12 @@ constexpr int kCrowded = 4;
 
 float Distance2D(const glm::vec3& a, const glm::vec3& b) {
     return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+float SquaredDistance2D(const glm::vec3& a, const glm::vec3& b) {
+    const float x = a.x - b.x;
+    const float z = a.z - b.z;
+    return x * x + z * z;
 }
 
 glm::vec3 Level(const glm::vec3& v) {
@@ -170,8 +179,12 @@ void AvoidanceSolver::Attach(const dtNavMesh* mesh, const NavBuildSettings& sett
     }
 }
 
+bool AvoidanceSolver::Shared(std::size_t crowd) const {
+    return crowd >= static_cast<std::size_t>(settings_.avoidanceSharedFrom);
+}
+
 void AvoidanceSolver::PrepareLanes(std::size_t crowd) {
-    const int wanted = crowd >= kSharedFrom ? settings_.avoidanceThreads : 1;
+    const int wanted = Shared(crowd) ? settings_.avoidanceThreads : 1;
     if (workers_ || wanted <= 1)
         return;
     for (int lane = 1; lane < wanted; ++lane) {
@@ -267,26 +280,15 @@ bool AvoidanceSolver::Take(const Lane& lane, Agent& agent) const {
 }
 
 void AvoidanceSolver::Gather() {
-    // Reading the components is much of a large crowd's work, and each agent
-    // only reads its own: the lanes share it out, and then the agents taking
-    // part are listed in slot order, as on one thread.
+    // The frame thread reads the components, in slot order: they were last
+    // written on it, and on the lanes every agent's record and component
+    // would move between cores for a read that takes far less than the move.
     PrepareLanes(agents_.size() - freeSlots_.size());
-    taking_.resize(agents_.size());
-    auto takeOne = [&](int lane, std::size_t i) {
-        Agent* agent = agents_[i].get();
-        taking_[i] = agent && Take(lanes_[static_cast<std::size_t>(lane)], *agent);
-    };
-    if (workers_ && agents_.size() >= kGatherSharedFrom) {
-        workers_->Run(agents_.size(), takeOne);
-    } else {
-        for (std::size_t i = 0; i < agents_.size(); ++i)
-            takeOne(0, i);
-    }
     active_.clear();
-    for (std::size_t i = 0; i < agents_.size(); ++i) {
-        if (!taking_[i])
+    for (const auto& slot : agents_) {
+        if (!slot || !Take(lanes_[0], *slot))
             continue;
-        Agent& agent = *agents_[i];
+        Agent& agent = *slot;
         if (agent.radius != agent.askedRadius && !agent.warnedRadius) {
             engine::Log::Warning("NAV: agent '{}' has radius {}; using {}",
                                  agent.component->gameObject().name, agent.askedRadius,
@@ -306,7 +308,7 @@ void AvoidanceSolver::Solve(float dt) {
     // A large crowd samples each agent's velocity about 30 times a second, a
     // share of the agents in each frame; in between an agent steers toward
     // the velocity it chose last. Smaller crowds sample every agent each frame.
-    const int every = active_.size() >= kSharedFrom
+    const int every = active_.size() >= kSampledFrom
                           ? std::max(1, static_cast<int>(std::floor(kSampleInterval / dt + 1e-3f)))
                           : 1;
     ++frames_;
@@ -317,8 +319,9 @@ void AvoidanceSolver::Solve(float dt) {
                          0;
         SolveOne(lanes_[static_cast<std::size_t>(lane)], agent, i, due, dt);
     };
-    if (workers_) {
-        workers_->Run(active_.size(), solveOne);
+    if (workers_ && Shared(active_.size()) && sharing_.Now()) {
+        const WorkerPool::Timing timing = workers_->Run(active_.size(), solveOne);
+        sharing_.Shared(timing.worked, timing.waited);
     } else {
         for (std::size_t i = 0; i < active_.size(); ++i)
             solveOne(0, i);
@@ -331,7 +334,7 @@ void AvoidanceSolver::PrepareGrid() {
     positions_.resize(active_.size());
     for (std::size_t i = 0; i < active_.size(); ++i)
         positions_[i] = active_[i]->position;
-    grid_.Build(positions_, std::max(0.5f, settings_.neighbourRange * 0.25f));
+    grid_.Build(positions_, NeighbourCell());
 }
 
 void AvoidanceSolver::SolveOne(Lane& lane, Agent& agent, std::size_t self, bool sample,
@@ -385,15 +388,22 @@ void AvoidanceSolver::UpdateBoundary(Lane& lane, Agent& agent) const {
     }
 }
 
+float AvoidanceSolver::NeighbourCell() const {
+    return std::max(kMinNeighbourCell, settings_.neighbourRange * kFirstReach);
+}
+
 void AvoidanceSolver::FindNeighbours(Agent& agent, std::size_t self) const {
     const int wanted = std::min(settings_.maxNeighbours, kMaxNeighbours);
+    // Squared distances: the nearest are the same, and no square root is taken.
     std::array<float, kMaxNeighbours> distances{};
     // In a crowd the nearest neighbours are close by: a small search that
     // finds enough of them is cheaper than one over the whole range. Every
     // agent within a search's reach is seen, so what it keeps is nearer than
-    // anything beyond.
+    // anything beyond. Each search doubles the reach of the one before.
     const float range = settings_.neighbourRange;
-    for (const float reach : {range * 0.25f, range * 0.5f, range}) {
+    for (const float reach :
+         {range * kFirstReach, range * kFirstReach * 2, range * kFirstReach * 4, range}) {
+        const float reachSquared = reach * reach;
         agent.neighbourCount = 0;
         const auto keepNearest = [&](const NeighbourGrid::Item& item) {
             if (item.index == self)
@@ -401,8 +411,8 @@ void AvoidanceSolver::FindNeighbours(Agent& agent, std::size_t self) const {
             // Agents on another floor are no concern.
             if (std::abs(item.position.y - agent.position.y) >= settings_.agentHeight)
                 return;
-            const float distance = Distance2D(item.position, agent.position);
-            if (distance > reach)
+            const float distance = SquaredDistance2D(item.position, agent.position);
+            if (distance > reachSquared)
                 return;
             // Keep the nearest, sorted by distance.
             int at = agent.neighbourCount;

@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "nav/LaneSharing.h"
 #include "nav/NavBuildSettings.h"
 #include "nav/NeighbourGrid.h"
 
@@ -68,6 +69,8 @@ private:
     void SolveOne(Lane& lane, Agent& agent, std::size_t self, bool sample, float dt) const;
     /// Walks the step of `agent`'s new velocity over `dt` along the mesh, for Movement.
     void PrepareWalk(const Lane& lane, Agent& agent, float dt) const;
+    /// Width of the neighbour grid's cells, units.
+    float NeighbourCell() const;
     void FindNeighbours(Agent& agent, std::size_t self) const;
     void UpdateBoundary(Lane& lane, Agent& agent) const;
     glm::vec3 Avoid(Lane& lane, const Agent& agent) const;
@@ -76,6 +79,8 @@ private:
     /// Away from the neighbours `agent` overlaps, faster the deeper it overlaps.
     glm::vec3 PartingPush(const Agent& agent) const;
     Lane MakeLane() const;
+    /// Whether a crowd of `crowd` agents is shared among the lanes.
+    bool Shared(std::size_t crowd) const;
     /// Worker lanes for a crowd of `crowd` agents, made once it is large.
     void PrepareLanes(std::size_t crowd);
 
@@ -88,6 +93,7 @@ private:
     // Lane 0 is the frame thread's, also used outside the solve.
     std::vector<Lane> lanes_;
     std::unique_ptr<WorkerPool> workers_;
+    LaneSharing sharing_;
     // Solves so far; with an agent's slot it says whose velocity is sampled.
     std::uint64_t frames_ = 0;
     // Solves so far, counted also when no agent takes part.
@@ -96,8 +102,6 @@ private:
     std::vector<int> freeSlots_;
     // Agents taking part in the current solve, by slot.
     std::vector<Agent*> active_;
-    // By slot: whether that agent takes part (bytes, so that lanes may write side by side).
-    std::vector<unsigned char> taking_;
 };
 
 }  // namespace nav

@@ -73,10 +73,11 @@ struct NavBuildSettings {
     /// process can use (AvoidanceThreadsFor). [Limits: 1 <= value <= 16]
     int avoidanceThreads = DefaultAvoidanceThreads();
     /// Agents from which a crowd is shared among those threads; a smaller one
-    /// is solved on the frame thread alone, where it costs less than waking
-    /// the others (and on a busy machine, far less than waiting for them).
-    /// [Limits: 1 <= value <= 1000000]
-    int avoidanceSharedFrom = 128;
+    /// is solved on the frame thread alone. Below about 500 the whole shop's
+    /// frame on one lane is under 0.8 ms, and lanes would take off less than
+    /// 0.2 ms of it for 20 to 30 % more processor time (and on a busy
+    /// machine, make the slow frames far slower). [Limits: 1 <= value <= 1000000]
+    int avoidanceSharedFrom = 500;
 
     /// Lanes for `cores` usable cores: both of a two-core machine; half of a
     /// larger one, whose other cores draw the picture and run the rest of the

@@ -66,6 +66,7 @@ NavBuildSettings Sanitized(NavBuildSettings s) {
     Check(s.avoidanceRings, 1, 4, d.avoidanceRings, "avoidanceRings");
     Check(s.avoidanceDepth, 1, 8, d.avoidanceDepth, "avoidanceDepth");
     Check(s.avoidanceThreads, 1, 16, d.avoidanceThreads, "avoidanceThreads");
+    Check(s.avoidanceSharedFrom, 1, 1000000, d.avoidanceSharedFrom, "avoidanceSharedFrom");
 
     const int border = static_cast<int>(std::ceil(s.agentRadius / s.cellSize)) + 3;
     if (s.tileSize + 2 * border > kMaxLayerCells) {

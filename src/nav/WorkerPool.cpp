@@ -1,6 +1,7 @@
 #include "nav/WorkerPool.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace nav {
 namespace {
@@ -11,6 +12,12 @@ constexpr std::size_t kChunk = 16;
 
 std::uint64_t Cursor(std::uint32_t loop, std::size_t item) {
     return (std::uint64_t{loop} << 32) | item;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
 }
 
 }  // namespace
@@ -32,13 +39,12 @@ WorkerPool::~WorkerPool() {
         thread.join();
 }
 
-void WorkerPool::RunErased(std::size_t count, void* context, Trampoline call) {
-    if (count == 0)
-        return;
+WorkerPool::Timing WorkerPool::RunErased(std::size_t count, void* context, Trampoline call) {
+    const Clock::time_point start = Clock::now();
     if (threads_.empty() || count <= kChunk) {
         for (std::size_t i = 0; i < count; ++i)
             call(context, 0, i);
-        return;
+        return {Seconds(start, Clock::now()), 0};
     }
     Loop loop;
     {
@@ -50,9 +56,11 @@ void WorkerPool::RunErased(std::size_t count, void* context, Trampoline call) {
     }
     wake_.notify_all();
     Share(0, loop);
+    const Clock::time_point shared = Clock::now();
     // What is left is being run by the threads that took it.
     while (done_.load(std::memory_order_acquire) != count)
         std::this_thread::yield();
+    return {Seconds(start, shared), Seconds(shared, Clock::now())};
 }
 
 void WorkerPool::Share(int lane, const Loop& loop) {

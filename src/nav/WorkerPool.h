@@ -25,13 +25,21 @@ public:
     /// Threads that run a loop, the caller included: lanes 0 to lanes() - 1.
     int lanes() const { return static_cast<int>(threads_.size()) + 1; }
 
+    /// How a loop went for the calling thread, seconds.
+    struct Timing {
+        /// Running items itself.
+        double worked = 0;
+        /// Waiting, after that, for the items other threads had taken.
+        double waited = 0;
+    };
+
     /// Calls `item(lane, i)` once for every i in [0, count) and returns when
     /// all are done; the caller works as lane 0. It waits for the items other
     /// threads took, never for a thread that has not woken yet (on a busy
     /// machine that can take longer than the whole loop). Never allocates.
     template <class Item>
-    void Run(std::size_t count, Item& item) {
-        RunErased(count, &item, [](void* context, int lane, std::size_t i) {
+    Timing Run(std::size_t count, Item& item) {
+        return RunErased(count, &item, [](void* context, int lane, std::size_t i) {
             (*static_cast<Item*>(context))(lane, i);
         });
     }
@@ -45,7 +53,7 @@ private:
         Trampoline call = nullptr;
     };
 
-    void RunErased(std::size_t count, void* context, Trampoline call);
+    Timing RunErased(std::size_t count, void* context, Trampoline call);
     void Work(int lane);
     void Share(int lane, const Loop& loop);
 

@@ -143,10 +143,12 @@ std::vector<glm::vec3> CrowdAfterTwoSeconds(int threads, int& walked) {
     world.CreateObject("Floor").AddComponent<nav::NavSurface>().size = {20, 10};
     nav::NavBuildSettings settings;
     settings.avoidanceThreads = threads;
+    // Shared out however small, to show the sharing changes nothing.
+    settings.avoidanceSharedFrom = 1;
     world.System<nav::NavMeshSystem>().Build(settings);
     std::vector<engine::GameObject*> crowd;
     std::vector<glm::vec3> starts;
-    // Large enough to be shared out.
+    // Large enough that each agent's velocity is sampled only now and then.
     constexpr int kCrowd = 160;
     for (int i = 0; i < kCrowd; ++i) {
         const bool east = i % 2 == 0;

@@ -1,0 +1,30 @@
+#pragma once
+// Internal to src/nav: whether a crowd's solve is shared among the lanes.
+
+namespace nav {
+
+/// Sharing a crowd among the lanes pays only while the other lanes have a
+/// core when they run their share. On a busy machine a lane that took its
+/// items and then lost its core holds the frame up for a slice of the
+/// scheduler's time, many times the whole solve. So when the frame thread
+/// waited for the others longer than it worked itself, the crowd is solved
+/// on the frame thread alone for a while, and then sharing is tried again.
+/// The outcome is the same either way; only the time differs.
+class LaneSharing {
+public:
+    /// Solves on the frame thread alone after a late share: 3 s at 120
+    /// frames a second, so that the retries on a machine that stays busy are
+    /// too few to show in the frames' 99th percentile.
+    static constexpr int kAloneSolves = 360;
+
+    /// Whether this solve is shared; a solve it says no to counts as one alone.
+    bool Now();
+    /// After a shared solve: the seconds the frame thread ran its own items,
+    /// and then waited for the items the other lanes had taken.
+    void Shared(double worked, double waited);
+
+private:
+    int aloneSolves_ = 0;
+};
+
+}  // namespace nav
