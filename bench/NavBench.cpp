@@ -8,8 +8,8 @@
 // target by the stuck rule), mean speed, pairs of customers walking into each
 // other and pairs sunk into each other by half.
 //
-// Crowds of 128 or more share our avoidance among the navigation's worker
-// threads (avoidance_lanes says how many); dtCrowd runs on one. "ratio" and
+// Large crowds share our avoidance among the navigation's worker threads
+// (avoidance_lanes says how many); dtCrowd runs on one. "ratio" and
 // "errand_ratio" compare wall time, "cpu_ratio" and "errand_cpu_ratio" the
 // processor time of all our threads. The cost per errand is the median frame
 // times the frames over the errands finished in them: on a shared machine a

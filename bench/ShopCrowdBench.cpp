@@ -9,13 +9,18 @@
 // once instead of queueing at the door. Then spawning stops, the crowd
 // settles for a few seconds, and the measured frames follow. The stock piles
 // are full from the start; nobody stocks the desks, so customers walk to the
-// desks' waiting places and jostle there. Crowds of 128 or more share their
-// avoidance among the navigation's worker threads (half the cores, at most 8,
-// by default; the counter avoidance_lanes says how many): the wall time needs
-// that many free cores, the processor times do not.
+// desks' waiting places and jostle there. Large crowds share their avoidance
+// among the navigation's worker threads (by default from the cores the
+// process may use; the counter avoidance_lanes says how many, shared_from
+// from how many agents on): the wall time needs that many free cores, the
+// processor times do not.
 //
-// The two large crowds take a while to set up: they run only when a filter is
-// given, e.g. --benchmark_filter=. for all four.
+// BM_LargeShopCrowdLanes runs crowds of 100 to 1,000 on 1, 2, 4 and 7 lanes
+// shared from the first agent on, for where lanes start to pay. On a busy
+// machine, run the crowds beside a hog on every core: bench/beside-a-hog.
+//
+// The large crowds take a while to set up: they run only when a filter is
+// given, e.g. --benchmark_filter=. for all of them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -81,7 +86,17 @@ void FillShop(engine::Scene& scene, CustomerManager& spawner, int count) {
     spawner.canSpawnCus = false;
 }
 
-void RunCrowd(benchmark::State& state) {
+/// The shop's avoidance on `lanes` threads, shared out however small the crowd.
+void ShareAmong(engine::Scene& scene, int lanes) {
+    nav::NavMeshSystem& nav = scene.System<nav::NavMeshSystem>();
+    nav::NavBuildSettings settings = nav.settings();
+    settings.avoidanceThreads = lanes;
+    settings.avoidanceSharedFrom = 1;
+    nav.Build(settings);
+}
+
+/// A crowd of state.range(0) on the shop's own lanes, or on `lanes` of them.
+void RunCrowd(benchmark::State& state, int lanes = 0) {
     const int count = static_cast<int>(state.range(0));
     engine::PrefsStore prefs;
     engine::Prefs::Use(&prefs);
@@ -92,6 +107,8 @@ void RunCrowd(benchmark::State& state) {
         prefs.SetString("currBuildValue_mac_desk", "900");
         engine::Scene scene(1);
         shop::BuildShopScene(scene);
+        if (lanes > 0)
+            ShareAmong(scene, lanes);
         scene.Tick(kDt);
         // Full stock piles, so that no box is made while frames are measured.
         for (engine::GameObject* object : scene.FindObjectsWithTag("WareHouse")) {
@@ -134,8 +151,9 @@ void RunCrowd(benchmark::State& state) {
         }
         const double median = bench::Percentile(frames, 0.5);
         state.counters["customers"] = static_cast<double>(spawner.custumerAIs.size());
-        state.counters["avoidance_lanes"] =
-            scene.System<nav::NavMeshSystem>().settings().avoidanceThreads;
+        const nav::NavBuildSettings& avoidance = scene.System<nav::NavMeshSystem>().settings();
+        state.counters["avoidance_lanes"] = avoidance.avoidanceThreads;
+        state.counters["shared_from"] = avoidance.avoidanceSharedFrom;
         state.counters["walking"] = walking;
         state.counters["median_ms"] = median;
         state.counters["p99_ms"] = bench::Percentile(frames, 0.99);
@@ -163,6 +181,14 @@ void BM_LargeShopCrowdFrame(benchmark::State& state) {
 BENCHMARK(BM_LargeShopCrowdFrame)
     ->Arg(1000)
     ->Arg(5000)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LargeShopCrowdLanes(benchmark::State& state) {
+    RunCrowd(state, static_cast<int>(state.range(1)));
+}
+BENCHMARK(BM_LargeShopCrowdLanes)
+    ->ArgsProduct({{100, 200, 400, 700, 1000}, {1, 2, 4, 7}})
     ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMillisecond);
 
