@@ -71,6 +71,8 @@ constexpr double kMaxSeconds = 7 * 24 * 3600.0;
 constexpr int kMaxFrames = static_cast<int>(kMaxSeconds) * 120;
 constexpr double kMinDt = 1e-4;
 constexpr double kMaxDt = 1.0;
+// The exit code of a run that ended with changes it could not save.
+constexpr int kUnsavedExit = 3;
 
 std::string Plain(double value) {
     std::ostringstream text;
@@ -318,7 +320,9 @@ std::unique_ptr<Game> StartGame(const Options& options, const char* argv0) {
         std::cerr << "shopfloor: no place for the saved game: set HOME, XDG_DATA_HOME or --save\n";
         return nullptr;
     }
-    engine::SqlitePrefsOpen opened = engine::OpenSqlitePrefs(*saveFile, SaveWriting());
+    engine::SqlitePrefsOpen opened =
+        engine::OpenSqlitePrefs(*saveFile, SaveWriting(),
+                                {.backupMinimumKeys = shopfloor::shop::FirstStartKeyCount(*layout)});
     if (!opened.store) {
         std::cerr << "shopfloor: " << opened.error << '\n';
         return nullptr;
@@ -384,7 +388,9 @@ int Run(const Options& options, const char* argv0) {
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - game->wallStart;
     if (options.report && exitCode == 0)
         PrintReport(scene, game->layout, *game->store, wall.count());
-    return exitCode;
+    // The store's line has said how many changes are lost; the code says it too.
+    game->scene.reset();
+    return game->store->Close() ? exitCode : kUnsavedExit;
 }
 
 }  // namespace

@@ -44,8 +44,15 @@ std::int64_t SaturatingMultiply(std::int64_t a, std::int64_t b) {
                               : std::numeric_limits<std::int64_t>::max();
 }
 
+std::string MoneyText(std::string_view key) {
+    const engine::PrefValue* value = engine::Prefs::store().Find(key);
+    if (const int* whole = value ? std::get_if<int>(value) : nullptr)
+        return std::to_string(*whole);
+    return engine::Prefs::GetString(key);
+}
+
 std::int64_t ReadMoney(std::string_view key) {
-    const std::string text = engine::Prefs::GetString(key);
+    const std::string text = MoneyText(key);
     if (std::optional<std::int64_t> value = Parse(text))
         return *value;
     auto& reported = Reported();
@@ -59,7 +66,7 @@ std::int64_t ReadMoney(std::string_view key) {
 }
 
 bool MoneyReadable(std::string_view key) {
-    return Parse(engine::Prefs::GetString(key)).has_value();
+    return Parse(MoneyText(key)).has_value();
 }
 
 void WriteMoney(std::string_view key, std::int64_t amount) {

@@ -13,6 +13,10 @@ std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b);
 /// `a * b`, held at the 64-bit limits.
 std::int64_t SaturatingMultiply(std::int64_t a, std::int64_t b);
 
+/// The text of the amount saved under `key`. Another tool may have stored
+/// it as an int row: that reads as its decimal text, so 5000 stays 5000 (and
+/// the next change writes it back as text).
+std::string MoneyText(std::string_view key);
 /// The amount saved under `key`. A text that is not a decimal 64-bit integer
 /// reads as 0; it is reported once per bad text with one log error.
 std::int64_t ReadMoney(std::string_view key);

@@ -83,7 +83,7 @@ std::int64_t SaveManager::MyMoney() const {
 
 bool SaveManager::HaveMoney() const {
     // An unreadable amount counts as an empty wallet.
-    return engine::Prefs::GetString(kMoney) != "0" && MoneyReadable(kMoney);
+    return MoneyText(kMoney) != "0" && MoneyReadable(kMoney);
 }
 
 void SaveManager::UpdateMoney(std::int64_t num) {

@@ -68,17 +68,45 @@ void PrefsStore::Set(std::string_view key, PrefValue value) {
     if (it == values_.end())
         it = values_.emplace(std::string(key), PrefValue{}).first;
     it->second = std::move(value);
-    if (backend_)
-        backend_->Write(it->first, it->second);
+    if (!backend_)
+        return;
+    if (batchDepth_ > 0) {
+        batch_.emplace_back(it->first, it->second);
+        return;
+    }
+    backend_->Write(it->first, it->second);
+    if (handOverHook_)
+        handOverHook_();
+}
+
+void PrefsStore::BeginBatch() {
+    ++batchDepth_;
+}
+
+void PrefsStore::EndBatch() {
+    if (--batchDepth_ == 0)
+        HandOverBatch();
+}
+
+void PrefsStore::HandOverBatch() {
+    if (batch_.empty())
+        return;
+    backend_->WriteGroup(batch_);
+    batch_.clear();
+    if (handOverHook_)
+        handOverHook_();
 }
 
 PrefEntries PrefsStore::Entries() const {
     return PrefEntries(values_.begin(), values_.end());
 }
 
-void PrefsStore::Close() {
-    if (backend_)
-        backend_->Close();
+bool PrefsStore::Close() {
+    if (!backend_)
+        return true;
+    // A batch still open at a close is whole as far as it went.
+    HandOverBatch();
+    return backend_->Close();
 }
 
 void PrefsStore::CommitDue() {

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -54,6 +56,11 @@ constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY,"
     " type TEXT NOT NULL CHECK(type IN ('int','float','string')),"
     " value NOT NULL)";
+// Rows the table's CHECK refuses. A read-only connection's integrity_check
+// tests NOT NULL but not CHECK constraints, so the start looks for these
+// itself: the backup, written through a writable connection, would fail on
+// such a row, and stay as old as it is for good.
+constexpr const char* kBadRow = "type NOT IN ('int','float','string')";
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"
     " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
@@ -103,6 +110,17 @@ bool DiskFull(sqlite3* db) {
 std::string Cause(sqlite3* db) {
     if (DiskFull(db))
         return "the disk is full";
+    if (sqlite3_errcode(db) == SQLITE_READONLY) {
+        const char* name = sqlite3_db_filename(db, "main");
+        const fs::path file = name && *name ? fs::path(name) : fs::path();
+        const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+        if (access(folder.c_str(), W_OK) != 0) {
+            return fmt::format(
+                "the folder {} may not be written, and the store needs its "
+                "working files beside it",
+                Quoted(folder));
+        }
+    }
     const int rc = sqlite3_errcode(db);
     const int error = sqlite3_system_errno(db);
     if ((rc == SQLITE_IOERR || rc == SQLITE_CANTOPEN || rc == SQLITE_READONLY) && error != 0) {
@@ -180,11 +198,14 @@ void RemoveUnfinishedCopies(const fs::path& file) {
     RemoveWithCompanions(WithSuffix(file, kBackupTempSuffix));
 }
 
-enum class FileState { Missing, Store, NotAStore, Unreadable };
+// BadRows: a sound file whose only fault is rows the table refuses.
+enum class FileState { Missing, Store, BadRows, NotAStore, Unreadable };
 
 struct Check {
     FileState state;
     std::string reason;
+    // Unreadable because there is no room for SQLite's working files.
+    bool diskFull = false;
 };
 
 /// Tells damage (the file must go aside) from trouble reading it (the file is
@@ -192,7 +213,7 @@ struct Check {
 Check Failed(sqlite3* db) {
     const int rc = sqlite3_errcode(db);
     const bool damaged = rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
-    return {damaged ? FileState::NotAStore : FileState::Unreadable, Cause(db)};
+    return {damaged ? FileState::NotAStore : FileState::Unreadable, Cause(db), DiskFull(db)};
 }
 
 bool HasStoreColumns(sqlite3* db) {
@@ -220,17 +241,38 @@ bool HasStoreColumns(sqlite3* db) {
     return sqlite3_step(info.get()) == SQLITE_DONE;
 }
 
-/// Whether `db` is a sound store: an empty database, or one whose only table
-/// is `prefs` with the store's columns. The full integrity check also compares
-/// the key index with the table: a quick check passes a store whose index has
-/// lost a key, and every later write of that key would add a second row.
+/// SQLite's multi-line report as one line.
+std::string OneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    return text;
+}
+
+Check CheckRows(sqlite3* db) {
+    const std::optional<std::string> bad =
+        QueryText(db, fmt::format("SELECT count(*) FROM prefs WHERE {}", kBadRow).c_str());
+    if (!bad)
+        return Failed(db);
+    if (*bad == "0")
+        return {FileState::Store, {}};
+    return {FileState::BadRows,
+            fmt::format("{} {} of a type the table refuses", *bad, *bad == "1" ? "row" : "rows")};
+}
+
+/// Whether `db` is a sound store: its only table is `prefs` with the store's
+/// columns, and every row passes the table's checks. A database with no
+/// table at all is no store: the game never leaves one (a new store is made
+/// whole beside the target), but SQLite reads a file cut down to a byte as
+/// one. The full integrity check also compares the key index with the
+/// table: a quick check passes a store whose index has lost a key, and every
+/// later write of that key would add a second row.
 Check Verify(sqlite3* db) {
     const std::optional<std::string> integrity = QueryText(db, "PRAGMA integrity_check");
     if (!integrity)
         return Failed(db);
     if (*integrity != "ok") {
         return {FileState::NotAStore,
-                fmt::format("integrity_check says {}", Log::Clip(*integrity))};
+                fmt::format("integrity_check says {}", Log::Clip(OneLine(*integrity)))};
     }
     const std::optional<std::string> tables =
         QueryText(db,
@@ -238,9 +280,10 @@ Check Verify(sqlite3* db) {
                   " WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
     if (!tables)
         return Failed(db);
-    if (*tables == "0:" || (*tables == "1:prefs" && HasStoreColumns(db))) {
-        return {FileState::Store, {}};
-    }
+    if (*tables == "0:")
+        return {FileState::NotAStore, "it holds no preference table"};
+    if (*tables == "1:prefs" && HasStoreColumns(db))
+        return CheckRows(db);
     return {FileState::NotAStore, "it holds other tables than the preference table"};
 }
 
@@ -254,13 +297,16 @@ bool CopyDatabase(sqlite3* from, sqlite3* to) {
     return rc == SQLITE_DONE;
 }
 
+/// Changes a copy before it is checked; false when it failed.
+using FixUp = std::function<bool(sqlite3* copy)>;
+
 /// Writes `to` as a copy of `from` (or as a new empty store) under a temporary
 /// name beside it, checks it and renames it into place, so a kill at any
 /// moment leaves the old file or a whole new one: never an empty file, a half
 /// copy or a hot journal. `journalMode` is the copy's: the store runs in WAL
 /// mode, the backup is one file that is easy to restore and to move.
 std::string WriteBeside(sqlite3* from, const fs::path& to, std::string_view suffix,
-                        const char* journalMode) {
+                        const char* journalMode, const FixUp& fixUp = {}) {
     const fs::path temp = WithSuffix(to, suffix);
     RemoveWithCompanions(temp);
     std::string why;
@@ -270,6 +316,7 @@ std::string WriteBeside(sqlite3* from, const fs::path& to, std::string_view suff
         if (!db) {
             why = copy.why;
         } else if (!(from ? CopyDatabase(from, db) : Exec(db, kCreateTable)) ||
+                   (fixUp && !fixUp(db)) ||
                    QueryText(db, fmt::format("PRAGMA journal_mode={}", journalMode).c_str()) !=
                        journalMode) {
             why = Cause(db);
@@ -292,9 +339,18 @@ std::string WriteBeside(sqlite3* from, const fs::path& to, std::string_view suff
 }
 
 /// Refreshes the backup beside the store; a good backup is only ever
-/// replaced by another complete one.
-void RefreshBackup(sqlite3* db, const fs::path& file) {
+/// replaced by another complete one, and never by a store that holds fewer
+/// keys than a new game writes at its first start.
+void RefreshBackup(sqlite3* db, const fs::path& file, std::size_t minimumKeys) {
     const fs::path backup = WithSuffix(file, kBackupSuffix);
+    const std::optional<std::string> keys = QueryText(db, "SELECT count(*) FROM prefs");
+    if (minimumKeys > 0 && (!keys || std::stoull(*keys) < minimumKeys)) {
+        Log::Info(
+            "Prefs: the backup {} is kept: the store holds {} keys, fewer than a new "
+            "game's {}",
+            Quoted(backup), keys.value_or("?"), minimumKeys);
+        return;
+    }
     if (std::string why = WriteBeside(db, backup, ".tmp", "delete"); !why.empty()) {
         Log::Warning("Prefs: could not refresh the backup {}: {}; the old one is kept",
                      Quoted(backup), why);
@@ -344,6 +400,18 @@ bool HasLeftovers(const fs::path& file) {
     return fs::exists(WithSuffix(file, "-wal"), ec) || fs::exists(WithSuffix(file, "-journal"), ec);
 }
 
+/// Mends the rows of a copy that the table refuses: each takes the type its
+/// value was written with (the writer binds ints as integers, floats as
+/// reals, texts as text; a blob reads as text). Gives how many it mended, or
+/// -1 when that failed.
+int RepairRows(sqlite3* copy) {
+    const std::string sql = fmt::format(
+        "UPDATE prefs SET type = CASE typeof(value) WHEN 'integer' THEN 'int'"
+        " WHEN 'real' THEN 'float' ELSE 'string' END WHERE {}",
+        kBadRow);
+    return Exec(copy, sql.c_str()) ? sqlite3_changes(copy) : -1;
+}
+
 struct Replacement {
     // What was put in place, for the report line; empty for a first start.
     std::string outcome;
@@ -378,14 +446,49 @@ Replacement RestoreOrCreate(const fs::path& file) {
                                           Quoted(backup), check.reason, Quoted(moved.to)));
     }
     std::string why = check.reason;
-    if (check.state == FileState::Store)
-        why = WriteBeside(from.db.get(), file, kNewSuffix, "wal");
+    // A backup with rows the table refuses is restored mended, as a store is.
+    if (check.state == FileState::Store || check.state == FileState::BadRows) {
+        why = WriteBeside(from.db.get(), file, kNewSuffix, "wal",
+                          [](sqlite3* copy) { return RepairRows(copy) >= 0; });
+    }
     if (!why.empty()) {
         return {{},
                 fmt::format("could not restore the backup {}: {}; the backup is kept as it is",
                             Quoted(backup), why)};
     }
     return {fmt::format("restored the backup {}", Quoted(backup)), {}};
+}
+
+/// Moves a store with rows the table refuses aside (it stays for the player)
+/// and puts a repaired copy of it in place: every key keeps the value this
+/// store holds, which is newer than the backup's.
+std::string RepairStore(const fs::path& file, const Check& check) {
+    const Moved moved = MoveAside(file);
+    if (!moved.error.empty())
+        return moved.error;
+    int repaired = 0;
+    std::string why;
+    {
+        Opened from = OpenDatabase(moved.to, SQLITE_OPEN_READONLY);
+        why = from.db
+                  ? WriteBeside(from.db.get(), file, kNewSuffix, "wal",
+                                [&](sqlite3* copy) { return (repaired = RepairRows(copy)) >= 0; })
+                  : from.why;
+    }
+    const std::string what =
+        fmt::format("{} holds {}; moved it to {}", Quoted(file), check.reason, Quoted(moved.to));
+    if (!why.empty()) {
+        const Replacement replaced = RestoreOrCreate(file);
+        if (!replaced.error.empty())
+            return fmt::format("Prefs: {}; {}", what, replaced.error);
+        Log::Warning("Prefs: {}; it could not be repaired ({}); {}", what, why, replaced.outcome);
+        return {};
+    }
+    Log::Warning(
+        "Prefs: {}; put a repaired copy in place, each row with the type of its value "
+        "({} mended)",
+        what, repaired);
+    return {};
 }
 
 /// The value of one row read as its declared type; a value that is not a
@@ -492,28 +595,39 @@ public:
     }
 
     void Write(const std::string& key, const PrefValue& value) override {
-        bool wasIdle = false;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            wasIdle = pending_.empty();
-            pending_.insert_or_assign(key, value);
-        }
-        // Only the first write of a batch wakes the writer; the rest wait for the batch.
-        if (wasIdle)
-            wake_.notify_one();
+        Pend([&] { pending_.insert_or_assign(key, value); });
     }
 
-    void Close() override {
+    // The writer swaps the whole pending map out under the mutex, so a group
+    // put in under one lock is never split between two commits.
+    void WriteGroup(const PrefEntries& group) override {
+        Pend([&] {
+            for (const auto& [key, value] : group)
+                pending_.insert_or_assign(key, value);
+        });
+    }
+
+    bool Close() override {
         std::unique_lock<std::mutex> lock(mutex_);
         if (pending_.empty() && !committing_)
-            return;
-        if (!thread_.joinable()) {
+            return true;
+        if (thread_.joinable()) {
+            const std::uint64_t ticket = ++flushAsked_;
+            wake_.notify_one();
+            flushed_.wait(lock, [&] { return flushDone_ >= ticket || finished_; });
+        } else {
             CommitPending(lock);
-            return;
         }
-        const std::uint64_t ticket = ++flushAsked_;
-        wake_.notify_one();
-        flushed_.wait(lock, [&] { return flushDone_ >= ticket || finished_; });
+        if (pending_.empty())
+            return true;
+        // Said here, at the clean exit that asked; the writer's last try at
+        // shutdown would only fail the same way.
+        if (!unsavedReported_) {
+            Log::Error("Prefs: {} changes could not be saved to {}", pending_.size(),
+                       Quoted(file_));
+            unsavedReported_ = true;
+        }
+        return false;
     }
 
     void CommitDue() override {
@@ -530,18 +644,34 @@ private:
         return lastSwap_ + (failing_ ? kRetryInterval : kBatchInterval);
     }
 
+    template <class Put>
+    void Pend(const Put& put) {
+        bool wasIdle = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            wasIdle = pending_.empty();
+            put();
+            unsavedReported_ = false;
+        }
+        // Only the first write of a batch wakes the writer; the rest wait for the batch.
+        if (wasIdle)
+            wake_.notify_one();
+    }
+
     void Run() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return !pending_.empty() || stopping_; });
-            if (pending_.empty())
+            if (pending_.empty() || (stopping_ && unsavedReported_))
                 break;
             wake_.wait_until(lock, NextSwap(),
                              [this] { return stopping_ || flushAsked_ > flushDone_; });
             const bool ok = CommitPending(lock);
             if (!ok && stopping_) {
-                Log::Error("Prefs: {} changes could not be saved to {}", pending_.size(),
-                           Quoted(file_));
+                if (!unsavedReported_) {
+                    Log::Error("Prefs: {} changes could not be saved to {}", pending_.size(),
+                               Quoted(file_));
+                }
                 break;
             }
         }
@@ -658,6 +788,8 @@ private:
     std::uint64_t flushDone_ = 0;
     bool committing_ = false;
     bool stopping_ = false;
+    // The pending writes were reported as unsaved; none has come since.
+    bool unsavedReported_ = false;
     bool finished_ = false;
 
     // Writer only (its thread, or the frame's without one).
@@ -673,6 +805,46 @@ SqlitePrefsOpen Fail(std::string error) {
     return {nullptr, std::move(error)};
 }
 
+struct Resolved {
+    fs::path file;
+    std::string error;
+};
+
+/// The file that `file` leads to through its symbolic links, which may not
+/// exist yet. Working on it (not on the link) keeps one lock for every way
+/// to the store, and renames a new store over the file, not over the link.
+/// A file with a second name is refused: that name would take another lock.
+Resolved FollowLinks(const fs::path& file) {
+    // The kernel's own bound on links followed in one path.
+    constexpr int kMostLinks = 40;
+    fs::path at = file;
+    for (int links = 0; links <= kMostLinks; ++links) {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(at, ec);
+        if (!fs::is_symlink(status)) {
+            if (fs::is_regular_file(status) && fs::hard_link_count(at, ec) > 1 && !ec) {
+                return {{},
+                        fmt::format("Prefs: {} has another name (a hard link), by which a "
+                                    "second game could open it too; give the saved game a "
+                                    "file of its own",
+                                    Quoted(file))};
+            }
+            return {at, {}};
+        }
+        const fs::path target = fs::read_symlink(at, ec);
+        if (ec) {
+            return {{},
+                    fmt::format("Prefs: cannot follow the link {}: {}", Quoted(at),
+                                SystemCause(ec.value()))};
+        }
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return {{},
+            fmt::format("Prefs: {} is a link that leads round in a loop (or through more "
+                        "than {} links)",
+                        Quoted(file), kMostLinks)};
+}
+
 /// Refuses a save path that cannot hold a store, naming what is there instead.
 std::optional<std::string> RefuseSavePath(const fs::path& file) {
     std::error_code ec;
@@ -683,11 +855,14 @@ std::optional<std::string> RefuseSavePath(const fs::path& file) {
         return fmt::format("Prefs: {} is a device or another special file, not a saved game",
                            Quoted(file));
     }
-    if (!file.parent_path().empty())
-        fs::create_directories(file.parent_path(), ec);
-    if (ec) {
+    // A bare file name lives in the current folder, which is there.
+    if (file.parent_path().empty())
+        return std::nullopt;
+    std::error_code made;
+    fs::create_directories(file.parent_path(), made);
+    if (made) {
         return fmt::format("Prefs: cannot create the folder {}: {}", Quoted(file.parent_path()),
-                           SystemCause(ec.value()));
+                           SystemCause(made.value()));
     }
     return std::nullopt;
 }
@@ -748,10 +923,18 @@ Check Probe(const fs::path& file) {
     // leaves one: it is a store that lost its contents.
     if (fs::file_size(file, ec) == 0 && !ec)
         return {FileState::NotAStore, "the file is empty"};
-    Opened probe = OpenDatabase(file, SQLITE_OPEN_READONLY);
-    if (!probe.db)
-        return {FileState::Unreadable, probe.why};
-    return Verify(probe.db.get());
+    const fs::path shm = WithSuffix(file, "-shm");
+    const bool hadShm = fs::exists(shm, ec);
+    Check check;
+    {
+        Opened probe = OpenDatabase(file, SQLITE_OPEN_READONLY);
+        check = probe.db ? Verify(probe.db.get()) : Check{FileState::Unreadable, probe.why};
+    }
+    // A probe that found no room for the shared-memory file leaves a stub of
+    // it; no other program has the store open (the save lock is ours).
+    if (check.diskFull && !hadShm)
+        fs::remove(shm, ec);
+    return check;
 }
 
 /// Puts a store where there is none or where a damaged one stood (moved
@@ -789,7 +972,12 @@ bool PrepareForWriting(sqlite3* db) {
 
 }  // namespace
 
-SqlitePrefsOpen OpenSqlitePrefs(const fs::path& file, SqlitePrefsWriting writing) {
+SqlitePrefsOpen OpenSqlitePrefs(const fs::path& given, SqlitePrefsWriting writing,
+                                const SqlitePrefsSettings& settings) {
+    const Resolved resolved = FollowLinks(given);
+    if (!resolved.error.empty())
+        return Fail(resolved.error);
+    const fs::path& file = resolved.file;
     if (std::optional<std::string> refused = RefuseSavePath(file))
         return Fail(std::move(*refused));
     Locked locked = LockSave(file);
@@ -799,12 +987,21 @@ SqlitePrefsOpen OpenSqlitePrefs(const fs::path& file, SqlitePrefsWriting writing
     Check check = RollBackJournal(file);
     if (check.state == FileState::Store)
         check = Probe(file);
+    if (check.state == FileState::Unreadable && check.diskFull) {
+        return Fail(fmt::format(
+            "Prefs: cannot start from {}: the disk is full, and the store needs a little room "
+            "beside it for its working files; free some space and start again",
+            Quoted(file)));
+    }
     if (check.state == FileState::Unreadable)
         return Fail(fmt::format("Prefs: cannot read {}: {}", Quoted(file), check.reason));
     // The backup is refreshed only from a store that was already here and
-    // passed the check, never from one this start created or restored.
+    // passed the check, never from one this start created, repaired or restored.
     const bool foundSound = check.state == FileState::Store;
-    if (!foundSound) {
+    if (check.state == FileState::BadRows) {
+        if (std::string error = RepairStore(file, check); !error.empty())
+            return Fail(std::move(error));
+    } else if (!foundSound) {
         if (std::string error = ReplaceStore(file, check); !error.empty())
             return Fail(std::move(error));
     }
@@ -816,7 +1013,7 @@ SqlitePrefsOpen OpenSqlitePrefs(const fs::path& file, SqlitePrefsWriting writing
         return Fail(fmt::format("Prefs: cannot prepare {}: {}", Quoted(file), Cause(db)));
     PrefEntries entries = LoadRows(db, file);
     if (foundSound)
-        RefreshBackup(db, file);
+        RefreshBackup(db, file, settings.backupMinimumKeys);
     auto backend = std::make_unique<SqlitePrefsBackend>(
         std::move(opened.db), file, std::move(*locked.lock), std::move(writing));
     return {std::make_unique<PrefsStore>(std::move(entries), std::move(backend)), {}};

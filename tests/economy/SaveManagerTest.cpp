@@ -165,4 +165,17 @@ TEST_F(SaveManagerTest, UnreadableAmountCountsAsZeroUntilARealChange) {
     EXPECT_EQ(moneyText->text, "10");
 }
 
+TEST_F(SaveManagerTest, AnAmountStoredAsAnIntRowReadsAsItsValueAndIsWrittenBackAsText) {
+    prefs.SetInt("Level", 1);
+    prefs.SetInt("Money", 5000);  // as another tool may store it
+    CreateManager();
+    StepFrames(1);
+    EXPECT_EQ(wallet->MyMoney(), 5000);
+    EXPECT_TRUE(wallet->HaveMoney());
+    EXPECT_EQ(moneyText->text, "5K");
+    EXPECT_TRUE(log.lines().empty());
+    wallet->UpdateMoney(-10);
+    EXPECT_EQ(prefs.GetString("Money"), "4990");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@ namespace {
 struct BackendRecord {
     PrefEntries writes;
     int closes = 0;
+    int groups = 0;
 };
 
 class RecordingBackend : public PrefsBackend {
@@ -17,7 +18,14 @@ public:
     void Write(const std::string& key, const PrefValue& value) override {
         record_->writes.emplace_back(key, value);
     }
-    void Close() override { ++record_->closes; }
+    void WriteGroup(const PrefEntries& group) override {
+        record_->writes.insert(record_->writes.end(), group.begin(), group.end());
+        ++record_->groups;
+    }
+    bool Close() override {
+        ++record_->closes;
+        return true;
+    }
 
 private:
     BackendRecord* record_;
@@ -101,6 +109,36 @@ TEST(PrefsStore, CloseFlushesTheBackendAndTheStoreStaysUsable) {
         EXPECT_EQ(record.writes.size(), 1u);
     }
     EXPECT_EQ(record.closes, 2) << "the destructor closes too";
+}
+
+TEST(PrefsStore, ABatchChangesMemoryAtOnceAndReachesTheBackendWholeAtItsOutermostEnd) {
+    BackendRecord record;
+    PrefsStore store({{"cashh", 3}, {"Money", std::string("200")}},
+                     std::make_unique<RecordingBackend>(&record));
+    Prefs::Use(&store);
+    int handOvers = 0;
+    store.OnHandOver([&] { ++handOvers; });
+    {
+        Prefs::Batch collect;
+        Prefs::SetInt("cashh", 2);
+        EXPECT_EQ(Prefs::GetInt("cashh"), 2) << "reads see a batch's writes at once";
+        {
+            Prefs::Batch inner;
+            Prefs::SetString("Money", "210");
+        }
+        EXPECT_TRUE(record.writes.empty()) << "an inner batch hands nothing over";
+        EXPECT_EQ(handOvers, 0);
+    }
+    const PrefEntries group = {{"cashh", 2}, {"Money", std::string("210")}};
+    EXPECT_EQ(record.writes, group);
+    EXPECT_EQ(record.groups, 1);
+    EXPECT_EQ(handOvers, 1);
+
+    { Prefs::Batch nothing; }
+    Prefs::SetInt("Sound", 0);
+    EXPECT_EQ(record.groups, 1) << "an empty batch hands nothing over";
+    EXPECT_EQ(handOvers, 2) << "a single write is a hand-over of its own";
+    Prefs::Use(nullptr);
 }
 
 TEST(Prefs, ReachesTheStoreInUseAndFallsBackToMemory) {

@@ -315,6 +315,12 @@ std::string DatabaseOf(const fs::path& file, const char* sql) {
     fs::remove(other);
     return bytes;
 }
+std::string OneByte(const fs::path&) {
+    return "\x53";
+}
+std::string NoTables(const fs::path& file) {
+    return DatabaseOf(file, "PRAGMA user_version = 7");
+}
 std::string AnotherTable(const fs::path& file) {
     return DatabaseOf(file, "CREATE TABLE scores(name TEXT, points INTEGER)");
 }
@@ -355,6 +361,7 @@ TEST_P(DamagedStore, IsMovedAsideAndReplacedByTheBackupOrANewStore) {
     const std::vector<LogLine> lines = log.lines();
     ASSERT_EQ(std::count_if(lines.begin(), lines.end(), IsNotice), 1);
     const std::string& line = lines[0].text;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     EXPECT_NE(line.find(file().string() + "'"), std::string::npos) << line;
     EXPECT_NE(line.find(moved[0].string()), std::string::npos) << line;
     EXPECT_NE(line.find(backup().string()), std::string::npos) << line;
@@ -376,6 +383,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"EmptiedWithBackup", Emptied, false, Backup::Good},
                       DamageCase{"TruncatedWithBackup", Truncated, false, Backup::Good},
                       DamageCase{"TruncatedWithoutBackup", Truncated, false, Backup::None},
+                      DamageCase{"OneByteWithBackup", OneByte, false, Backup::Good},
+                      DamageCase{"OneByteWithoutBackup", OneByte, false, Backup::None},
+                      DamageCase{"NoTablesWithBackup", NoTables, false, Backup::Good},
                       DamageCase{"AnotherTableWithBackup", AnotherTable, false, Backup::Good},
                       DamageCase{"AnotherTableAndBadBackup", AnotherTable, false, Backup::Damaged},
                       DamageCase{"PrefsOfAnotherShape", PrefsOfAnotherShape, false, Backup::Good}),
@@ -478,9 +488,71 @@ TEST_F(BackedUpStore, IndexDamageIsFoundAtStartAndTheBackupRestored) {
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].text.find("integrity_check"), std::string::npos)
         << log.lines()[0].text;
+    EXPECT_EQ(log.lines()[0].text.find('\n'), std::string::npos) << log.lines()[0].text;
     store->SetString("Money", "820");
     store.reset();
     EXPECT_EQ(RawQuery(file(), "SELECT count(*) FROM prefs WHERE key = 'Money'"), "1");
+}
+
+/// Breaks rows' types as a flipped bit or another tool could, past the
+/// table's CHECK.
+void BreakTypes(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, ("PRAGMA ignore_check_constraints = ON; " + sql).c_str(), nullptr, nullptr,
+                 nullptr);
+    sqlite3_close(db);
+}
+
+TEST_F(BackedUpStore, RowsOfARefusedTypeAreMendedInACopyAndTheStoreIsKeptAside) {
+    {
+        auto store = Open();
+        store->SetInt("cashh", 3);
+        store->SetFloat("posx", 1.5f);
+        store->SetString("Money", "990");
+        store->SetInt("Level", 1);
+    }
+    BreakTypes(file(),
+               "UPDATE prefs SET type = 'in|' WHERE key = 'cashh';"
+               "UPDATE prefs SET type = 'flo' || char(0xe1) || 't' WHERE key = 'posx';"
+               "UPDATE prefs SET type = 'strinG' WHERE key = 'Money'");
+    ASSERT_EQ(RawQuery(file(), "PRAGMA integrity_check", SQLITE_OPEN_READONLY), "ok")
+        << "damage a read-only check does not see";
+    const std::string brokenBytes = ReadBytes(file());
+
+    LogCapture log;
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    const std::vector<LogLine> lines = log.lines();
+    ASSERT_EQ(std::count_if(lines.begin(), lines.end(), IsNotice), 1);
+    EXPECT_NE(lines[0].text.find("3 rows of a type the table refuses"), std::string::npos)
+        << lines[0].text;
+    EXPECT_NE(lines[0].text.find("(3 mended)"), std::string::npos) << lines[0].text;
+    ASSERT_EQ(CorruptFiles().size(), 1u);
+    EXPECT_TRUE(ReadBytes(CorruptFiles()[0]) == brokenBytes)
+        << "the broken store is kept as it was";
+    EXPECT_EQ(
+        store->Entries(),
+        (PrefEntries{{"Level", 1}, {"Money", std::string("990")}, {"cashh", 3}, {"posx", 1.5f}}));
+    EXPECT_TRUE(ReadBytes(backup()) == backupBytes_) << "the mending start leaves the backup alone";
+
+    store.reset();
+    Open();
+    EXPECT_EQ(RawQuery(backup(), "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(RawQuery(backup(), "SELECT type || ':' || value FROM prefs WHERE key = 'cashh'"),
+              "int:3")
+        << "the next start backs up the mended store";
+}
+
+TEST_F(BackedUpStore, AStoreWithFewerKeysThanANewGameNeverReplacesTheBackup) {
+    RawQuery(file(), "DELETE FROM prefs");
+    const SqlitePrefsSettings twoKeys{.backupMinimumKeys = 2};
+    OpenSqlitePrefs(file(), {}, twoKeys).store->SetString("Money", "200");
+    EXPECT_EQ(ReadBytes(backup()), backupBytes_) << "one key is fewer than a new game's two";
+    OpenSqlitePrefs(file(), {}, twoKeys).store->SetInt("Level", 1);
+    EXPECT_EQ(ReadBytes(backup()), backupBytes_);
+    OpenSqlitePrefs(file(), {}, twoKeys);
+    EXPECT_EQ(RawQuery(backup(), "SELECT count(*) FROM prefs"), "2");
 }
 
 /// Leaves `file` as a kill in the middle of a rollback-journal transaction
@@ -543,6 +615,65 @@ TEST_F(SqlitePrefsTest, APathThatCannotHoldAStoreGivesItsRealCauseAndNoStore) {
         EXPECT_NE(opened.error.find(c.cause), std::string::npos) << opened.error;
         EXPECT_EQ(opened.error.find('\n'), std::string::npos) << opened.error;
     }
+}
+
+TEST_F(SqlitePrefsTest, EveryLinkToTheStoreSharesOneLockAndWritesThroughToTheFile) {
+    fs::create_directories(dir_ / "real");
+    const fs::path real = dir_ / "real" / "prefs.sqlite3";
+    fs::create_symlink(real, file());
+    fs::create_symlink("../prefs.sqlite3", dir_ / "real" / "again.sqlite3");
+    {
+        SqlitePrefsOpen first = OpenSqlitePrefs(file());
+        ASSERT_NE(first.store, nullptr) << "a link to a store not made yet: " << first.error;
+        first.store->SetString("Money", "600");
+        for (const fs::path& other : {real, dir_ / "real" / "again.sqlite3"}) {
+            const SqlitePrefsOpen second = OpenSqlitePrefs(other);
+            EXPECT_EQ(second.store, nullptr) << other;
+            EXPECT_NE(second.error.find("is in use"), std::string::npos) << second.error;
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(file())) << "the link is not replaced by a file";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(real)));
+    EXPECT_EQ(RawQuery(real, "SELECT value FROM prefs"), "600");
+    // A damaged store behind the link is replaced where it lies, too.
+    Open();
+    WriteBytes(real, "damaged");
+    EXPECT_EQ(Open()->GetString("Money"), "600");
+    EXPECT_TRUE(fs::is_symlink(file()));
+}
+
+TEST_F(SqlitePrefsTest, AStoreWithASecondNameOrALinkLoopIsRefusedInOneLine) {
+    Open()->SetInt("Level", 1);
+    fs::create_hard_link(file(), dir_ / "twin.sqlite3");
+    fs::create_symlink(dir_ / "b", dir_ / "a");
+    fs::create_symlink(dir_ / "a", dir_ / "b");
+    const struct {
+        fs::path target;
+        const char* cause;
+    } cases[] = {
+        {file(), "has another name (a hard link)"},
+        {dir_ / "twin.sqlite3", "has another name (a hard link)"},
+        {dir_ / "a", "leads round in a loop"},
+    };
+    for (const auto& c : cases) {
+        const SqlitePrefsOpen opened = OpenSqlitePrefs(c.target);
+        EXPECT_EQ(opened.store, nullptr) << c.target;
+        EXPECT_NE(opened.error.find(c.cause), std::string::npos) << opened.error;
+        EXPECT_EQ(opened.error.find('\n'), std::string::npos) << opened.error;
+    }
+    EXPECT_EQ(RawQuery(dir_ / "twin.sqlite3", "SELECT value FROM prefs"), "1");
+}
+
+TEST_F(SqlitePrefsTest, ABareFileNameIsAStoreInTheCurrentFolder) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    SqlitePrefsOpen opened = OpenSqlitePrefs("myshop.sqlite3");
+    fs::current_path(before);
+    EXPECT_EQ(opened.error, "");
+    ASSERT_NE(opened.store, nullptr);
+    opened.store->SetInt("Level", 1);
+    opened.store.reset();
+    EXPECT_EQ(RawQuery(dir_ / "myshop.sqlite3", "SELECT value FROM prefs"), "1");
 }
 
 TEST_F(SqlitePrefsTest, AReadOnlyFolderIsNamedAsSuch) {
@@ -629,6 +760,9 @@ public:
     void LeaveRoom(long long bytes) { room_ = bytes; }
     /// Refuses every write that grows a file, whatever room is left.
     void Refuse(bool refuse) { refuseAll_ = refuse; }
+    /// Refuses room for a WAL store's shared-memory file as the system's
+    /// file system does when the disk is full.
+    void RefuseSharedMemory(bool refuse) { refuseShm_ = refuse; }
     int refusedWrites() const { return refused_; }
 
 private:
@@ -686,6 +820,13 @@ private:
         return rc;
     }
     static void ShmBarrier(sqlite3_file* file) { Real(file)->pMethods->xShmBarrier(Real(file)); }
+    static int ShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** at) {
+        if (current_->refuseShm_) {
+            errno = ENOSPC;
+            return SQLITE_IOERR_SHMSIZE;
+        }
+        return Real(file)->pMethods->xShmMap(Real(file), region, size, extend, at);
+    }
 
     static constexpr sqlite3_io_methods kMethods = {
         3,
@@ -701,7 +842,7 @@ private:
         Forward<&sqlite3_io_methods::xFileControl, int, void*>,
         Forward<&sqlite3_io_methods::xSectorSize>,
         Forward<&sqlite3_io_methods::xDeviceCharacteristics>,
-        Forward<&sqlite3_io_methods::xShmMap, int, int, int, void volatile**>,
+        ShmMap,
         Forward<&sqlite3_io_methods::xShmLock, int, int, int>,
         ShmBarrier,
         Forward<&sqlite3_io_methods::xShmUnmap, int>,
@@ -714,6 +855,7 @@ private:
     sqlite3_vfs vfs_;
     std::atomic<long long> room_{kUnlimited};
     std::atomic<bool> refuseAll_{false};
+    std::atomic<bool> refuseShm_{false};
     std::atomic<int> refused_{0};
 };
 
@@ -752,6 +894,7 @@ TEST_F(SqlitePrefsTest, AFullDiskWarnsOnceKeepsPlayingAndSavesAgainOnceThereIsRo
 
     disk.Refuse(false);
     EXPECT_TRUE(Eventually([&] { return Count(log, "works again") == 1; }));
+    EXPECT_TRUE(store->Close());
     store.reset();
     EXPECT_EQ(Count(log, "could not be saved"), 0);
     store = Open();
@@ -763,8 +906,10 @@ TEST_F(SqlitePrefsTest, AFullDiskWarnsOnceKeepsPlayingAndSavesAgainOnceThereIsRo
     store->SetString("Money", "1000");
     store->SetInt("helpernum", 3);
     store->SetInt("helpercarry", 2);
+    EXPECT_FALSE(store->Close()) << "the game's exit says the changes are lost";
     store.reset();
     EXPECT_EQ(Count(log, "Prefs: 3 changes could not be saved to '" + file().string() + "'"), 1);
+    EXPECT_EQ(Count(log, "could not be saved"), 1);
     disk.Refuse(false);
     EXPECT_EQ(Open()->GetString("Money"), "900") << "the last saved state is whole";
 }
@@ -791,6 +936,20 @@ TEST_F(SqlitePrefsTest, OnANearlyFullDiskTheWalDoesNotEatTheLastRoom) {
     EXPECT_LE(Count(log, "the disk is full"), 1);
     EXPECT_EQ(Count(log, "the disk is full"), Count(log, "works again"));
     EXPECT_EQ(Open()->GetString("currBuildValue_7"), std::string(1000, 'a' + 60 % 26));
+}
+
+TEST_F(SqlitePrefsTest, NoRoomForTheWorkingFilesSaysSoNotThatTheStoreIsUnreadable) {
+    NearlyFullDisk disk;
+    Open()->SetString("Money", "810");
+    disk.RefuseSharedMemory(true);
+    const SqlitePrefsOpen refused = OpenSqlitePrefs(file());
+    EXPECT_EQ(refused.store, nullptr);
+    EXPECT_NE(refused.error.find("the disk is full"), std::string::npos) << refused.error;
+    EXPECT_NE(refused.error.find("free some space"), std::string::npos) << refused.error;
+    EXPECT_EQ(refused.error.find("cannot read"), std::string::npos) << refused.error;
+    EXPECT_TRUE(CorruptFiles().empty());
+    disk.RefuseSharedMemory(false);
+    EXPECT_EQ(Open()->GetString("Money"), "810");
 }
 
 TEST_F(SqlitePrefsTest, NotANumberIsSavedAsZero) {

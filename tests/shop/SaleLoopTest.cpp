@@ -132,6 +132,11 @@ protected:
     PickManager* carrying = nullptr;
 };
 
+TEST_F(ShopPlay, AFirstStartWritesAsManyKeysAsTheStoreCountsOn) {
+    Open();
+    EXPECT_EQ(prefs.Entries().size(), shop::FirstStartKeyCount(shop::ShippedLayout()));
+}
+
 class SaleLoopTest : public ShopPlay {
 protected:
     SaleLoopTest() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -418,6 +419,24 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout,
     for (std::size_t i = 0; i < piles.size(); ++i)
         piles[i]->Init(layout.piles[i].savestr);
     BuildFixtures(scene, layout, *zoneOrder);
+}
+
+std::size_t FirstStartKeyCount(const ShopLayout& layout) {
+    // "Level", "Money", "helpernum", "helperspeed", "helpercarry", "zz",
+    // "cashh", "Sound", "Haptic", "lead1", "lead2", "lead3_1", "posx", "posz"
+    // and "roty".
+    constexpr std::size_t kFixedKeys = 15;
+    std::set<std::string> zones;
+    for (const DeskPlace& desk : layout.desks)
+        zones.insert(desk.zone.savestr);
+    for (const RegisterPlace& place : layout.registers) {
+        if (place.zone)
+            zones.insert(place.zone->savestr);
+    }
+    std::set<std::string> piles;
+    for (const PilePlace& pile : layout.piles)
+        piles.insert(pile.savestr);
+    return kFixedKeys + zones.size() + piles.size();
 }
 
 }  // namespace shopfloor::shop

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 
 #include "engine/Scene.h"
@@ -18,5 +19,11 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout,
                     const std::filesystem::path& dataFolder = {});
 /// The shop on the shipped layout.
 void BuildShopScene(engine::Scene& scene);
+
+/// How many keys a new game's first start on `layout` writes: the wallet's,
+/// staff, camera, money-pile, options, tutorial and place keys, one progress
+/// key per unlock zone and one count per stock pile. A saved game with fewer
+/// has lost some.
+std::size_t FirstStartKeyCount(const ShopLayout& layout);
 
 }  // namespace shopfloor::shop
