@@ -113,9 +113,14 @@ engine::Routine GameManager::ShowRealFun() {
         if (effects < 300 && moneys[i])
             ShowCollected(*moneys[i]);
         ++effects;
-        AddToCounter("cashh", -1);
-        if (SaveManager::instance)
-            SaveManager::instance->UpdateMoney(kBundleValue);
+        {
+            // The bundle leaves the pile and enters the wallet in one commit:
+            // a kill between the two must not lose its worth.
+            engine::Prefs::Batch transfer;
+            AddToCounter("cashh", -1);
+            if (SaveManager::instance)
+                SaveManager::instance->UpdateMoney(kBundleValue);
+        }
         MultiHaptic::HapTic(1);
         co_await engine::Wait(0.01f);
     }

@@ -157,9 +157,13 @@ bool SaveManager::Buy(StaffPurchase what) {
 }
 
 void SaveManager::HR_点击雇佣() {
-    if (!Buy(StaffPurchase::hire))
-        return;
-    SetHelperNum();
+    {
+        // The price and what it bought are saved in one commit.
+        engine::Prefs::Batch purchase;
+        if (!Buy(StaffPurchase::hire))
+            return;
+        SetHelperNum();
+    }
     SpawnHelper();
 }
 
@@ -170,11 +174,13 @@ void SaveManager::SpawnHelper() {
 }
 
 void SaveManager::HR_点击升级速度() {
+    engine::Prefs::Batch purchase;
     if (Buy(StaffPurchase::speed))
         SetHelperSpeed();
 }
 
 void SaveManager::HR_点击升级搬运() {
+    engine::Prefs::Batch purchase;
     if (Buy(StaffPurchase::carry))
         SetHelperCarry();
 }

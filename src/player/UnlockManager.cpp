@@ -95,10 +95,14 @@ void UnlockManager::Update() {
     curUnSpeed = 0;
 
     const std::int64_t p = StepPayment(saveManager->MyMoney());
-    saveManager->UpdateMoney(-p);
-    // An unreadable amount is kept as it is until a real payment replaces it.
-    if (p != 0 || MoneyReadable(SaveKey()))
-        WriteMoney(SaveKey(), SaturatingAdd(Paid(), p));
+    {
+        // Out of the wallet and into the zone in one commit.
+        engine::Prefs::Batch transfer;
+        saveManager->UpdateMoney(-p);
+        // An unreadable amount is kept as it is until a real payment replaces it.
+        if (p != 0 || MoneyReadable(SaveKey()))
+            WriteMoney(SaveKey(), SaturatingAdd(Paid(), p));
+    }
     currentNeedValue = Rest();
 
     MultiHaptic::HapTic(2);
