@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <sstream>
 
@@ -86,6 +91,97 @@ TEST(ShopLayoutTest, EachBadFieldIsNamedWithItsFile) {
         EXPECT_NE(load.error.find(c.expected), std::string::npos) << c.change << ": " << load.error;
         EXPECT_EQ(load.error.find('\n'), std::string::npos) << "one line";
     }
+}
+
+/// The list `list` grown to `count` entries by copies of its first, each
+/// with a save string of its own.
+json Grown(const json& layout, const char* list, std::size_t count) {
+    json grown = layout[list];
+    for (std::size_t i = 0; grown.size() < count; ++i) {
+        json entry = layout[list][0];
+        if (entry.contains("savestr"))
+            entry["savestr"] = entry["savestr"].get<std::string>() + "_" + std::to_string(i);
+        grown.push_back(entry);
+    }
+    return grown;
+}
+
+TEST(ShopLayoutTest, ListsLongerThanTheShopCanKeepAtFrameRateAreRefused) {
+    using Limits = shopfloor::shop::LayoutLimits;
+    const struct {
+        const char* list;
+        std::size_t most;
+    } cases[] = {{"walls", Limits::kWalls},
+                 {"piles", Limits::kPiles},
+                 {"desks", Limits::kDesks},
+                 {"registers", Limits::kRegisters}};
+    for (const auto& c : cases) {
+        json layout = ShippedJson();
+        layout[c.list] = Grown(ShippedJson(), c.list, c.most);
+        EXPECT_TRUE(ParseShopLayout(layout.dump(), "shop.json").layout)
+            << c.list << ": " << ParseShopLayout(layout.dump(), "shop.json").error;
+        layout[c.list] = Grown(ShippedJson(), c.list, c.most + 1);
+        const std::string expected = "shop.json: \"" + std::string(c.list) +
+                                     "\" must hold at most " + std::to_string(c.most) +
+                                     " entries (it holds " + std::to_string(c.most + 1) + ")";
+        EXPECT_EQ(ParseShopLayout(layout.dump(), "shop.json").error, expected);
+    }
+}
+
+TEST(ShopLayoutTest, ATwiceGivenKeyOrANumberBeyondADoubleIsNamedByItsField) {
+    std::string text = ShippedJson().dump();
+    const struct {
+        std::string from;
+        std::string to;
+        const char* expected;
+    } cases[] = {
+        {"\"player\":{", "\"player\":{\"gao\":2,", "shop.json: \"player.gao\" is given twice"},
+        {"\"floor\":{", "\"floor\":{\"size\":[1,1,1],", "shop.json: \"floor.size\" is given twice"},
+        {"\"needVale\":", "\"needVale\":1e400,\"x\":", "shop.json: \"desks[0].needVale\" holds"},
+        {"\"start\":[", "\"start\":[-1e999,", "shop.json: \"player.start[0]\" holds"},
+    };
+    for (const auto& c : cases) {
+        std::string changed = text;
+        const std::size_t at = changed.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        changed.replace(at, c.from.size(), c.to);
+        const shopfloor::shop::LayoutLoad load = ParseShopLayout(changed, "shop.json");
+        EXPECT_FALSE(load.layout) << c.to;
+        EXPECT_EQ(load.error.rfind(c.expected, 0), 0u) << load.error;
+        EXPECT_EQ(load.error.find('\n'), std::string::npos) << load.error;
+    }
+}
+
+TEST(ShopLayoutTest, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "layout-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    const std::filesystem::path pipe = dir / "pipe.json";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::filesystem::path large = dir / "large.json";
+    std::ofstream(large) << std::string(shopfloor::shop::LayoutLimits::kFileBytes + 1, ' ');
+    const struct {
+        std::filesystem::path file;
+        const char* expected;
+    } cases[] = {
+        {pipe, "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {dir, "is not a regular file"},
+        {large, "is larger than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        // A read that blocks is let go by a writer that closes at once.
+        auto load =
+            std::async(std::launch::async, [&] { return shopfloor::shop::LoadShopLayout(c.file); });
+        if (load.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+            std::ofstream{c.file};
+            ADD_FAILURE() << c.file << " blocked the load";
+        }
+        const shopfloor::shop::LayoutLoad result = load.get();
+        EXPECT_FALSE(result.layout) << c.file;
+        EXPECT_EQ(result.error.rfind(c.file.string() + ": " + c.expected, 0), 0u) << result.error;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ShopLayoutTest, TextThatIsNoJsonIsRefused) {

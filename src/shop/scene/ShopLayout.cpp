@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -42,9 +42,13 @@ const json& Object(const json& value, const std::string& field) {
     return value;
 }
 
-const json& List(const json& value, const std::string& field) {
+const json& List(const json& value, const std::string& field, std::size_t most) {
     if (!value.is_array())
         throw BadField{field, "must be a list"};
+    if (value.size() > most) {
+        throw BadField{field, "must hold at most " + std::to_string(most) + " entries (it holds " +
+                                  std::to_string(value.size()) + ")"};
+    }
     return value;
 }
 
@@ -163,7 +167,7 @@ glm::vec3 FloorSize(const json& root) {
 
 std::vector<WallPiece> Walls(const json& root) {
     std::vector<WallPiece> walls;
-    const json& list = List(Member(root, "", "walls"), "walls");
+    const json& list = List(Member(root, "", "walls"), "walls", LayoutLimits::kWalls);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string path = At("walls", i);
         const json& wall = Object(list[i], path);
@@ -192,11 +196,11 @@ ShopLayout ReadLayout(const json& root) {
     layout.moneyPile = read.FloorPoint(root, "", "moneyPile");
     layout.staffZone = read.FloorPoint(root, "", "staffZone");
 
-    const json& piles = List(Member(root, "", "piles"), "piles");
+    const json& piles = List(Member(root, "", "piles"), "piles", LayoutLimits::kPiles);
     for (std::size_t i = 0; i < piles.size(); ++i)
         layout.piles.push_back(read.Pile(piles[i], At("piles", i)));
 
-    const json& desks = List(Member(root, "", "desks"), "desks");
+    const json& desks = List(Member(root, "", "desks"), "desks", LayoutLimits::kDesks);
     for (std::size_t i = 0; i < desks.size(); ++i) {
         const std::string path = At("desks", i);
         DeskPlace desk;
@@ -210,7 +214,8 @@ ShopLayout ReadLayout(const json& root) {
         layout.desks.push_back(std::move(desk));
     }
 
-    const json& registers = List(Member(root, "", "registers"), "registers");
+    const json& registers =
+        List(Member(root, "", "registers"), "registers", LayoutLimits::kRegisters);
     if (registers.empty())
         throw BadField{"registers", "must hold at least one cash register"};
     for (std::size_t i = 0; i < registers.size(); ++i) {
@@ -228,29 +233,109 @@ ShopLayout ReadLayout(const json& root) {
     return layout;
 }
 
+/// Follows the parser through the file: the path of the value it reads, and
+/// the keys of each object open around it, so that a key given twice is
+/// refused and a number the parser cannot hold is named by its field.
+class FieldTracker {
+public:
+    bool operator()(int, json::parse_event_t event, const json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+            case json::parse_event_t::array_start:
+                open_.push_back({event == json::parse_event_t::array_start, Where(), {}, {}, 0});
+                break;
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                open_.pop_back();
+                Next();
+                break;
+            case json::parse_event_t::key: {
+                Open& object = open_.back();
+                object.key = parsed.get<std::string>();
+                if (!object.keys.insert(object.key).second)
+                    throw BadField{Where(), "is given twice"};
+                break;
+            }
+            case json::parse_event_t::value:
+                Next();
+                break;
+        }
+        return true;
+    }
+
+    /// The field being read; empty before the first value.
+    std::string Where() const {
+        if (open_.empty())
+            return {};
+        const Open& inner = open_.back();
+        return inner.array ? At(inner.path, inner.next) : Inside(inner.path, inner.key);
+    }
+
+private:
+    struct Open {
+        bool array;
+        std::string path;
+        std::set<std::string> keys;
+        std::string key;
+        std::size_t next;
+    };
+
+    void Next() {
+        if (!open_.empty() && open_.back().array)
+            ++open_.back().next;
+    }
+
+    std::vector<Open> open_;
+};
+
 }  // namespace
 
 LayoutLoad ParseShopLayout(std::string_view text, const std::string& fileName) {
     json root;
+    FieldTracker tracker;
     try {
-        root = json::parse(text);
-    } catch (const json::parse_error& error) {
+        root = json::parse(text, std::ref(tracker));
+    } catch (const BadField& bad) {
+        return {std::nullopt, fileName + ": \"" + bad.field + "\" " + bad.problem};
+    } catch (const json::out_of_range& error) {
+        // A number beyond what a double holds (1e400), named by its field.
+        return {std::nullopt, fileName + ": \"" + tracker.Where() + "\" holds " + error.what()};
+    } catch (const json::exception& error) {
         return {std::nullopt, fileName + ": not a JSON file (" + error.what() + ")"};
     }
     try {
         return {ReadLayout(root), ""};
     } catch (const BadField& bad) {
         return {std::nullopt, fileName + ": \"" + bad.field + "\" " + bad.problem};
+    } catch (const std::exception& error) {
+        return {std::nullopt, fileName + ": cannot be read (" + error.what() + ")"};
     }
 }
 
 LayoutLoad LoadShopLayout(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (!std::filesystem::exists(status))
+        return {std::nullopt, name + ": cannot be read"};
+    // A pipe would block the start and a device might never end.
+    if (!std::filesystem::is_regular_file(status))
+        return {std::nullopt, name + ": is not a regular file (a folder, a pipe or a device)"};
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        return {std::nullopt, file.string() + ": cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseShopLayout(text.str(), file.string());
+        return {std::nullopt, name + ": cannot be read"};
+    // One byte more than the limit tells a file that grew past it since.
+    std::string text(LayoutLimits::kFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad())
+        return {std::nullopt, name + ": cannot be read (the disk failed to read it)"};
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > LayoutLimits::kFileBytes) {
+        return {std::nullopt, name + ": is larger than " +
+                                  std::to_string(LayoutLimits::kFileBytes >> 20) +
+                                  " MiB, far more than a shop's layout"};
+    }
+    return ParseShopLayout(text, name);
 }
 
 std::optional<std::filesystem::path> FindLayoutFile(const std::filesystem::path& programFolder) {

@@ -83,15 +83,29 @@ struct ShopLayout {
     std::vector<RegisterPlace> registers;
 };
 
+/// What a layout file may hold: the largest shop the renderer, the navmesh,
+/// the zones' floating widgets and the walkers keep at frame rate, with room
+/// to spare over the shipped one (5 walls, 3 piles, 6 desks, 2 registers).
+struct LayoutLimits {
+    static constexpr std::uintmax_t kFileBytes = 1 << 20;
+    static constexpr std::size_t kWalls = 64;
+    static constexpr std::size_t kPiles = 12;
+    static constexpr std::size_t kDesks = 32;
+    static constexpr std::size_t kRegisters = 8;
+};
+
 /// A loaded layout, or the one line that says which file and field are wrong.
 struct LayoutLoad {
     std::optional<ShopLayout> layout;
     std::string error;
 };
 
-/// Reads and checks the layout file at `file`.
+/// Reads and checks the layout file at `file`: a regular file of at most
+/// `LayoutLimits::kFileBytes` (never a pipe or a device, which could block
+/// or never end).
 LayoutLoad LoadShopLayout(const std::filesystem::path& file);
-/// Checks the layout in `text`; `fileName` names it in the error line.
+/// Checks the layout in `text`; `fileName` names it in the error line. A key
+/// given twice in one object is refused, not read as the last one.
 LayoutLoad ParseShopLayout(std::string_view text, const std::string& fileName);
 
 /// The layout file the game plays: beside the program (`assets/shop.json`),
