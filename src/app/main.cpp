@@ -343,6 +343,12 @@ std::unique_ptr<Game> StartGame(const Options& options, const char* argv0) {
 }
 
 int RunInWindow(engine::Scene& scene, const Options& options) {
+    // The window leaves the signals to SDL, which turns them into a quit like
+    // closing the window; SDL only does so while their handlers are the default.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    if (stopRequested)
+        return 0;
     // A gamepad's rumble stands in for the phone's vibration.
     platform::DesktopVibrationBridge rumble;
     shopfloor::MultiHaptic::UseBridge(&rumble);
@@ -466,11 +472,9 @@ int main(int argc, char** argv) {
     // The log goes to stderr so that stdout carries only the report.
     spdlog::set_default_logger(spdlog::stderr_color_mt("shopfloor"));
     spdlog::set_pattern("%^[%l]%$ %v");
-    // A window leaves the signals to SDL, which turns them into a quit like
-    // closing the window; SDL only does so while their handlers are the default.
-    if (options.headless) {
-        std::signal(SIGINT, RequestStop);
-        std::signal(SIGTERM, RequestStop);
-    }
+    // Heard from here on, while the layout loads and the scene is built too;
+    // a window takes them over once it opens.
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
     return Run(options, argv[0]);
 }

@@ -98,4 +98,14 @@ TEST_F(HudFontsTest, AFolderInTheFontsPlaceFallsBackWithOneLine) {
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
+TEST_F(HudFontsTest, AFontTheDiskFailsToReadFallsBackWithOneLine) {
+    // Reading this process's memory from its start fails as a failing disk
+    // does: EIO, in a file the system calls regular.
+    engine::LogCapture log;
+    const HudFonts fonts("/proc/self/mem");
+    EXPECT_TRUE(fonts.atlas().IsBuilt());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("cannot be read"), std::string::npos) << log.lines()[0].text;
+}
+
 }  // namespace

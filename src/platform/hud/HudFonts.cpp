@@ -75,23 +75,36 @@ std::string Unusable(const std::vector<unsigned char>& bytes, const ImWchar* ran
     return why;
 }
 
-std::vector<unsigned char> ReadFile(const std::string& path) {
+struct FontBytes {
+    std::vector<unsigned char> bytes;
+    // Why reading failed; empty when it did not.
+    std::string why;
+};
+
+FontBytes ReadFile(const std::string& path) {
     // A folder opens as a stream and throws on reading; it is no font either.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         return {};
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // The stream throws when the disk fails under a read (EIO).
+    try {
+        std::ifstream file(path, std::ios::binary);
+        return {{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()}, {}};
+    } catch (const std::exception& error) {
+        return {{}, fmt::format("cannot be read ({})", error.what())};
+    }
 }
 
 }  // namespace
 
-HudFonts::HudFonts(const std::string& fontPath)
-    : fontData_(ReadFile(fontPath)), atlas_(std::make_unique<ImFontAtlas>()) {
+HudFonts::HudFonts(const std::string& fontPath) : atlas_(std::make_unique<ImFontAtlas>()) {
+    FontBytes read = ReadFile(fontPath);
+    fontData_ = std::move(read.bytes);
     // FreeType checks every table and glyph against the file's bounds;
     // stb_truetype does not, and a truncated or damaged font crashes it.
     atlas_->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
-    std::string why = Unusable(fontData_, atlas_->GetGlyphRangesDefault());
+    std::string why =
+        read.why.empty() ? Unusable(fontData_, atlas_->GetGlyphRangesDefault()) : read.why;
     if (why.empty()) {
         for (const float size : kFontSizes) {
             ImFontConfig config;
