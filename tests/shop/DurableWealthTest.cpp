@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "economy/GameManager.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "engine/Scene.h"
@@ -68,7 +69,8 @@ std::int64_t PaidForLevels(std::int64_t cashbase, std::int64_t first, std::int64
 std::int64_t Wealth(const Saved& saved) {
     // The staff panel's base prices: hire, speed, carry.
     constexpr std::int64_t kHire = 800, kSpeed = 350, kCarry = 750;
-    return Number(saved, "Money") + Sum(saved, "currBuildValue_") + 10 * Number(saved, "cashh") +
+    return Number(saved, "Money") + Sum(saved, "currBuildValue_") +
+           kBundleValue * Number(saved, "cashh") +
            PaidForLevels(kHire, 0, Number(saved, "helpernum")) +
            PaidForLevels(kSpeed, 1, Number(saved, "helperspeed")) +
            PaidForLevels(kCarry, 1, Number(saved, "helpercarry"));
