@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 
 #include "SceneFixture.h"
+#include "ShopPieces.h"
 #include "analytics/AnalyticsManager.h"
 #include "economy/GameManager.h"
 #include "economy/SaveManager.h"
@@ -399,11 +400,20 @@ TEST_F(NewShopTest, TipsAndArrowFollowWhatThePlayerCanDoNext) {
     ASSERT_TRUE(WalkToDeskFront(desk)) << Where();
     Stand(1);
     EXPECT_EQ(prefs.GetInt("lead2"), 1);
-    EXPECT_EQ(Goal(), shop::TutorialGoal::CollectMoney);
-    EXPECT_EQ(Tip(guide->t3), "Customers paid: walk onto the money to collect it");
+    // No money lies on the pile yet: the guide waits with the player for the customers.
+    for (int second = 0; second < 3; ++second) {
+        EXPECT_EQ(Goal(), shop::TutorialGoal::AwaitPayment);
+        EXPECT_EQ(Tip(guide->t3), "Customers buy from your desk and pay at the register");
+        Stand(1);
+    }
+    testing_support::ExpectNear(*progress->GoalPoint(),
+                                GameManager::instance->cashregisterPos[0]->position(),
+                                "the arrow over the register");
 
     GameManager::instance->GiveCash(0.2f, {0, 3, 0});
     Stand(0.5f);
+    EXPECT_EQ(Goal(), shop::TutorialGoal::CollectMoney);
+    EXPECT_EQ(Tip(guide->t3), "Customers paid: walk onto the money to collect it");
     ASSERT_TRUE(WalkAround(*progress->GoalPoint())) << Where();
     Stand(0.5f);
     EXPECT_EQ(Goal(), shop::TutorialGoal::BuyNextZone);
@@ -414,6 +424,16 @@ TEST_F(NewShopTest, TipsAndArrowFollowWhatThePlayerCanDoNext) {
     ASSERT_TRUE(BuyDesk(DeviceKind::ipad)) << Where();
     Stand(0.1f);
     EXPECT_EQ(Goal(), shop::TutorialGoal::HireStaff);
+    EXPECT_EQ(Tip(guide->t3), "Hire staff on the blue mat to run the shop");
+    // While the wallet is short of the hire's $800, the tip says what is missing.
+    SaveManager::instance->UpdateMoney(300 - SaveManager::instance->MyMoney());
+    Stand(0.1f);
+    EXPECT_EQ(Tip(guide->t3), "Earn $500 more, then hire staff on the blue mat");
+    SaveManager::instance->UpdateMoney(450);
+    Stand(0.1f);
+    EXPECT_EQ(Tip(guide->t3), "Earn $50 more, then hire staff on the blue mat");
+    SaveManager::instance->UpdateMoney(50);
+    Stand(0.1f);
     EXPECT_EQ(Tip(guide->t3), "Hire staff on the blue mat to run the shop");
 
     SaveManager::instance->HR_点击雇佣();

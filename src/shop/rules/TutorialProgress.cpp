@@ -1,6 +1,7 @@
 #include "shop/rules/TutorialProgress.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "economy/GameManager.h"
@@ -75,10 +76,12 @@ bool AnyDeskStocked() {
     return stocked;
 }
 
+/// Asked every frame: the text is written only when its words change.
 void SetTip(const engine::Ref<engine::GameObject>& tip, std::string text) {
     if (!tip)
         return;
-    if (auto* label = tip->GetComponentInChildren<engine::Text>())
+    auto* label = tip->GetComponentInChildren<engine::Text>();
+    if (label && label->text != text)
         label->text = std::move(text);
 }
 
@@ -138,7 +141,7 @@ TutorialGoal TutorialProgress::NextGoal() {
     moneyCollected_ = moneyCollected_ || (moneyWaiting_ && !moneyOnPile) || desks >= 2;
     moneyWaiting_ = moneyOnPile;
     if (!moneyCollected_)
-        return TutorialGoal::CollectMoney;
+        return moneyOnPile ? TutorialGoal::CollectMoney : TutorialGoal::AwaitPayment;
     if (desks < 2 && CheapestZone())
         return TutorialGoal::BuyNextZone;
     if (engine::Prefs::GetInt("helpernum") < 1)
@@ -187,6 +190,15 @@ std::optional<glm::vec3> TutorialProgress::GoalPoint() const {
                 return std::nullopt;
             return desk->transform().position() + glm::vec3(0, 0, -2);
         }
+        case TutorialGoal::AwaitPayment:
+            // The first register, where the customers will pay.
+            if (GameManager::instance) {
+                for (const auto& point : GameManager::instance->cashregisterPos) {
+                    if (point)
+                        return point->position();
+                }
+            }
+            return std::nullopt;
         case TutorialGoal::CollectMoney:
             if (GameManager::instance && GameManager::instance->mopos)
                 return GameManager::instance->mopos->position();
@@ -207,34 +219,13 @@ float TutorialProgress::ArrowHeight() const {
 }
 
 void TutorialProgress::ShowGoal() {
-    if (shown_ == goal_)
-        return;
-    shown_ = goal_;
     LearnManager* learn = guide();
     if (!learn)
         return;
-    const UnlockManager* zone = CheapestZone();
-    const std::string price = zone ? SaveManager::PriceText(zone->needVale, 1) : "";
-    switch (goal_) {
-        case TutorialGoal::BuyFirstDesk:
-            SetTip(learn->t1, "Stand on the " + price + " zone to buy your first desk");
-            break;
-        case TutorialGoal::TakeBoxes:
-            SetTip(learn->t1, "Pick up boxes at the stock pile");
-            break;
-        case TutorialGoal::CollectMoney:
-            SetTip(learn->t3, "Customers paid: walk onto the money to collect it");
-            break;
-        case TutorialGoal::BuyNextZone:
-            SetTip(learn->t3, "Buy the next desk: stand on the " + price + " zone");
-            break;
-        case TutorialGoal::HireStaff:
-            SetTip(learn->t3, "Hire staff on the blue mat to run the shop");
-            break;
-        case TutorialGoal::StockDesk:
-        case TutorialGoal::Done:
-            break;
-    }
+    ShowTip(*learn);
+    if (shown_ == goal_)
+        return;
+    shown_ = goal_;
     if (goal_ == TutorialGoal::Done) {
         // The guide is over: its arrows leave with its tips.
         for (const auto* arrow : {&learn->a1, &learn->a2}) {
@@ -242,6 +233,45 @@ void TutorialProgress::ShowGoal() {
                 (*arrow)->SetActive(false);
         }
     }
+}
+
+void TutorialProgress::ShowTip(LearnManager& learn) const {
+    const UnlockManager* zone = CheapestZone();
+    const std::string price = zone ? SaveManager::PriceText(zone->needVale, 1) : "";
+    switch (goal_) {
+        case TutorialGoal::BuyFirstDesk:
+            SetTip(learn.t1, "Stand on the " + price + " zone to buy your first desk");
+            break;
+        case TutorialGoal::TakeBoxes:
+            SetTip(learn.t1, "Pick up boxes at the stock pile");
+            break;
+        case TutorialGoal::AwaitPayment:
+            SetTip(learn.t3, "Customers buy from your desk and pay at the register");
+            break;
+        case TutorialGoal::CollectMoney:
+            SetTip(learn.t3, "Customers paid: walk onto the money to collect it");
+            break;
+        case TutorialGoal::BuyNextZone:
+            SetTip(learn.t3, "Buy the next desk: stand on the " + price + " zone");
+            break;
+        case TutorialGoal::HireStaff:
+            SetTip(learn.t3, HireTip());
+            break;
+        case TutorialGoal::StockDesk:
+        case TutorialGoal::Done:
+            break;
+    }
+}
+
+std::string TutorialProgress::HireTip() {
+    const SaveManager* wallet = SaveManager::instance.get();
+    const std::optional<std::int64_t> price =
+        wallet ? wallet->NextPrice(SaveManager::StaffPurchase::hire) : std::nullopt;
+    if (price && wallet->MyMoney() < *price) {
+        return "Earn " + SaveManager::PriceText(*price - wallet->MyMoney(), 1) +
+               " more, then hire staff on the blue mat";
+    }
+    return "Hire staff on the blue mat to run the shop";
 }
 
 void TutorialProgress::PlaceArrows() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -21,6 +22,7 @@ enum class TutorialGoal {
     BuyFirstDesk,
     TakeBoxes,
     StockDesk,
+    AwaitPayment,
     CollectMoney,
     BuyNextZone,
     HireStaff,
@@ -38,8 +40,11 @@ enum class TutorialGoal {
 /// "lead2"             | | third (t3)  | collect the money, buy the next zone, hire staff | a staff
 /// member hired | "lead3_1", "lead3_2" |
 ///
-/// The goals inside a stage follow the game itself and are not saved. The
-/// first and third tips say the present goal; the guide's first arrow
+/// The goals inside a stage follow the game itself and are not saved: in
+/// the third stage the player first waits for the customers to pay at the
+/// register, and is asked to collect only once money lies on the pile; the
+/// hire tip says how much money is still missing while the wallet is short
+/// of the hire's price. The first and third tips say the present goal; the guide's first arrow
 /// floats over the goal during the first stage, its second arrow (after
 /// `CahngeArrow`) from then on, and both leave once the guide is done.
 class TutorialProgress : public engine::Component {
@@ -65,6 +70,10 @@ private:
     /// The zone for sale with the lowest price; null when all are paid.
     const UnlockManager* CheapestZone() const;
     void ShowGoal();
+    /// Puts the present goal's words on its tip, as they are this frame.
+    void ShowTip(LearnManager& learn) const;
+    /// The hire's words: what to do, or how much to earn first.
+    static std::string HireTip();
     void PlaceArrows();
 
     LearnManager* guide() const;
