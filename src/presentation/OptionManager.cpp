@@ -31,17 +31,23 @@ void OptionManager::OnClickOption() {
         engine::Log::Warning("OPTIONS: no panel to slide");
         return;
     }
-    const float x = panel->transform().localPosition().x;
-    // The panel's place alone tells whether it is shown: anywhere short of 0
-    // on the hidden side still counts as hidden, even while it slides in.
-    const bool hidden = 左侧 ? x < 0 : x > 0;
-    if (hidden) {
+    if (!PanelShown()) {
         SlidePanel(0);
         Invoke("HidePanel", kAutoHideSeconds, [this] { HidePanel(); });
     } else {
         SlidePanel(HiddenX());
         CancelInvoke("HidePanel");
     }
+}
+
+bool OptionManager::PanelShown() const {
+    const engine::GameObject* panel = popDownPanel.get();
+    if (!panel)
+        return false;
+    // The panel's place alone tells whether it is shown: anywhere short of 0
+    // on the hidden side still counts as hidden, even while it slides in.
+    const float x = panel->transform().localPosition().x;
+    return 左侧 ? x >= 0 : x <= 0;
 }
 
 void OptionManager::HidePanel() {

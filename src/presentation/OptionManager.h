@@ -45,6 +45,9 @@ public:
     /// Shows the panel when it is hidden (and hides it again five seconds
     /// later), hides it when it is shown.
     void OnClickOption();
+    /// Whether the panel stands out in full; while it slides either way,
+    /// and without a panel, it counts as hidden.
+    bool PanelShown() const;
     void OnClickSound();
     void OnClickHaptic();
 

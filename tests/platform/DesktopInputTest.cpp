@@ -124,6 +124,16 @@ TEST_F(DesktopInputTest, KeyDownCountsOncePerPressAndNotOnRepeat) {
     EXPECT_FALSE(scene.input.GetKeyDown(engine::KeyCode::W));
 }
 
+TEST_F(DesktopInputTest, EscapeAndThePhonesBackGestureAreBothTheBackKey) {
+    for (const SDL_Keycode key : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+        Key(SDL_KEYDOWN, key);
+        Frame();
+        EXPECT_TRUE(scene.input.GetKeyDown(engine::KeyCode::Escape)) << key;
+        Key(SDL_KEYUP, key);
+        Frame();
+    }
+}
+
 TEST_F(DesktopInputTest, MouseDragDeflectsTheFloatingStickAndReleaseStopsOnce) {
     Mouse(SDL_MOUSEBUTTONDOWN, 200, 300);
     Frame();

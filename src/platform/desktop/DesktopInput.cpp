@@ -35,7 +35,9 @@ std::optional<engine::KeyCode> KeyFor(SDL_Keycode key) {
             return engine::KeyCode::Right;
         case SDLK_SPACE:
             return engine::KeyCode::Space;
+        // A phone's back gesture arrives as the back key.
         case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
             return engine::KeyCode::Escape;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:

@@ -30,6 +30,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     } else {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
+    // On a phone the back gesture comes to the game as a key instead of closing it.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         engine::Log::Error(
             "PLATFORM: cannot open a window: {} (no display? run with --headless, or set "

@@ -32,6 +32,7 @@
 #include "player/WareHouse.h"
 #include "presentation/EffectManagerFly.h"
 #include "presentation/OptionManager.h"
+#include "shop/feel/BackKey.h"
 #include "shop/feel/CarrySounds.h"
 #include "shop/feel/FloorRecolour.h"
 #include "shop/feel/GoalFraming.h"
@@ -364,14 +365,16 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout,
         // A press on a zone's widget still steers the figure.
         zoneCanvas.blocksRaycasts = false;
         zoneLayer.AddComponent<engine::CanvasScaler>();
-        BuildOptionsPanel(scene, *ui.root);
-        BuildInfoScreen(scene, *ui.root, LoadSettings(dataFolder), AppInfo());
+        auto& back = scene.CreateObject("BackKey").AddComponent<BackKey>();
+        back.options = BuildOptionsPanel(scene, *ui.root);
+        back.infoScreen = BuildInfoScreen(scene, *ui.root, LoadSettings(dataFolder), AppInfo());
         engine::GameObject& analytics = scene.CreateObject("Analytics");
         analytics.AddComponent<PellStartup>();
         guide = &BuildTutorialGuide(scene, *ui.root);
         auto& progress = guide->gameObject().AddComponent<TutorialProgress>();
         engine::GameObject& staffPanel = BuildStaffPanel(scene, ui);
         WireStaffPanel(scene, staffPanel, wallet);
+        back.staffPanel = staffPanel;
         engine::GameObject& figure = BuildPlayer(scene, layout, staffPanel);
         engine::CameraOffset* cameraOffset = nullptr;
         framing = &BuildCamera(scene, layout, cameraOffset, figure.transform());
