@@ -99,6 +99,41 @@ TEST_F(MixerAudioOutputTest, ALoopKeepsItsChannelPastTheClipsEnd) {
     EXPECT_EQ(output.playingCount(), 0);
 }
 
+// Twenty loud effects started together sum to many times full scale; what
+// the device is sent stays under it. A single quiet one is sent as it is.
+TEST_F(MixerAudioOutputTest, ManyEffectsAtOnceNeverReachFullScale) {
+    AudioDriver driver("dummy");
+    struct Case {
+        int voices;
+        float amplitude;
+    };
+    for (const Case c : {Case{20, 0.9f}, Case{1, 0.3f}}) {
+        platform::MixerAudioOutput output;
+        if (!output.ready())
+            GTEST_SKIP() << "SDL's dummy audio driver is not available here";
+        std::vector<float> samples(engine::AudioClip::kSampleRate / 4);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = (i / 50) % 2 == 0 ? c.amplitude : -c.amplitude;
+        const engine::AudioClip loud{"loud", samples};
+        engine::AudioSource& effects = Source("Effects");
+        for (int i = 0; i < c.voices; ++i)
+            effects.PlayOneShot(loud);
+        output.Play(scene);
+        ASSERT_EQ(output.playingCount(), c.voices);
+        // The device plays on its own clock: a loaded machine may take a while.
+        for (int wait = 0; wait < 200 && output.playingCount() > 0; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(output.playingCount(), 0) << "the effects were heard to their end";
+        EXPECT_NEAR(output.loudestMixed(), static_cast<float>(c.voices) * c.amplitude, 0.01f);
+        EXPECT_LT(output.loudestSent(), 1.0f) << c.voices << " voices";
+        if (c.voices == 1) {
+            EXPECT_NEAR(output.loudestSent(), c.amplitude, 1e-4f);
+        }
+        scene.Destroy(effects.gameObject());
+        StepFrames(1);
+    }
+}
+
 TEST_F(MixerAudioOutputTest, WithoutADeviceOneLineAndSilence) {
     AudioDriver driver("no-such-driver");
     platform::MixerAudioOutput output;

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/AudioSource.h"
 #include "engine/Log.h"
@@ -22,8 +23,9 @@ int MixerVolume(float volume) {
 
 MixerAudioOutput::MixerAudioOutput() {
     subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    // The device takes the clips' own format; SDL converts if the hardware wants another.
-    open_ = subsystem_ && Mix_OpenAudioDevice(engine::AudioClip::kSampleRate, AUDIO_S16SYS, 1,
+    // The device takes the clips' own format, floats, which the mixer sums
+    // without clipping; SDL converts if the hardware wants another.
+    open_ = subsystem_ && Mix_OpenAudioDevice(engine::AudioClip::kSampleRate, AUDIO_F32SYS, 1,
                                               kChunkFrames, nullptr, 0) == 0;
     if (!open_) {
         engine::Log::Warning("AUDIO: no audio device, the game plays without sound: {}",
@@ -32,10 +34,12 @@ MixerAudioOutput::MixerAudioOutput() {
     }
     Mix_AllocateChannels(kChannels);
     channelVoice_.assign(kChannels, 0);
+    Mix_SetPostMix(&MixerAudioOutput::LimitMix, this);
 }
 
 MixerAudioOutput::~MixerAudioOutput() {
     if (open_) {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         // Chunks made from memory leave the samples to their owner: only the chunk is freed.
         for (auto& [id, converted] : chunks_)
@@ -51,12 +55,11 @@ Mix_Chunk* MixerAudioOutput::ChunkFor(const engine::AudioClip& clip) {
         return found->second.chunk;
     Converted converted{clip, {}, nullptr};
     converted.pcm.reserve(clip.samples().size());
-    for (float sample : clip.samples()) {
-        converted.pcm.push_back(static_cast<std::int16_t>(std::clamp(sample, -1.0f, 1.0f) * 32767));
-    }
+    for (float sample : clip.samples())
+        converted.pcm.push_back(std::clamp(sample, -1.0f, 1.0f));
     auto& kept = chunks_.emplace(clip.id(), std::move(converted)).first->second;
     kept.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(kept.pcm.data()),
-                                   static_cast<Uint32>(kept.pcm.size() * sizeof(std::int16_t)));
+                                   static_cast<Uint32>(kept.pcm.size() * sizeof(float)));
     if (!kept.chunk)
         engine::Log::Warning("AUDIO: cannot load clip \"{}\": {}", clip.name(), Mix_GetError());
     return kept.chunk;
@@ -105,6 +108,22 @@ void MixerAudioOutput::Play(const engine::Scene& scene) {
         }
     }
     std::erase_if(started_, [&](std::uint64_t voice) { return !listed.contains(voice); });
+}
+
+void MixerAudioOutput::LimitMix(void* output, unsigned char* stream, int bytes) {
+    auto& self = *static_cast<MixerAudioOutput*>(output);
+    float* samples = reinterpret_cast<float*>(stream);
+    const auto count = static_cast<std::size_t>(bytes) / sizeof(float);
+    float mixed = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        mixed = std::max(mixed, std::abs(samples[i]));
+    self.limiter_.Process(samples, count);
+    float sent = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        sent = std::max(sent, std::abs(samples[i]));
+    // Only this thread raises them.
+    self.loudestMixed_.store(std::max(self.loudestMixed_.load(), mixed));
+    self.loudestSent_.store(std::max(self.loudestSent_.load(), sent));
 }
 
 void MixerAudioOutput::SetPaused(bool paused) {
