@@ -169,6 +169,27 @@ TEST_F(RendererTest, AFiguresEdgeIsOutlinedInADarkShadeAndTheBareFloorIsNot) {
         EXPECT_NEAR(floorRow[i], floorRow[i - 1], 12) << "pixel " << i;
 }
 
+// Edges are smoothed: coming from the bare floor towards a turned box, the
+// first pixel that is not floor is a blend, lighter than the box's dark
+// outline, not the outline itself; the floor far from it stays as drawn.
+TEST_F(RendererTest, AnEdgeFadesIntoTheFloorInsteadOfStepping) {
+    AddBox("Crate", {0, 1, 0}, {2, 2, 2}).transform().SetEulerAngles({0, 30, 0});
+    renderer->SetSunDirection({0, 1, 0.05f});
+    renderer->Render(scene, {kWidth, kHeight});
+    for (const float height : {0.6f, 1.0f, 1.4f}) {
+        SCOPED_TRACE(height);
+        const std::vector<int> across = LineFrom({-3, height, 0}, {40, 1});
+        ASSERT_FALSE(across.empty());
+        const int floor = across.front();
+        const int outline = *std::min_element(across.begin(), across.end());
+        const auto edge = std::find_if(across.begin(), across.end(),
+                                       [&](int brightness) { return brightness < floor - 12; });
+        ASSERT_NE(edge, across.end());
+        EXPECT_GT(*edge, outline + 12) << "floor " << floor << ", outline " << outline;
+        EXPECT_NEAR(across[1], floor, 3);
+    }
+}
+
 TEST_F(RendererTest, DrawCallsDoNotGrowWithTheNumberOfFigures) {
     AddFigure({0, 0, 0});
     renderer->Render(scene, {kWidth, kHeight});

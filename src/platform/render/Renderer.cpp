@@ -45,6 +45,9 @@ constexpr float kSmallestCaster = 0.15f;
 // with distance) marks an edge; surfaces touching, such as an eye on a head
 // or a sign on a wall, stay clear of outlines.
 constexpr float kEdgeDepth = 0.06f;
+// Edges are smoothed where the surface bends or steps by at least this
+// share of the outline's depth, fully from four times it.
+constexpr float kSmoothFrom = 0.08f;
 // Outlines take this share of the colour they border.
 constexpr float kOutlineShade = 0.36f;
 constexpr float kContactShadowSize = 1.15f;
@@ -525,6 +528,9 @@ void Renderer::DrawCompose() {
     glUniform2f(compose.Uniform("uClipRange"), clipRange.x, clipRange.y);
     const glm::vec2 edgeSlope = EdgeSlope(clipRange);
     glUniform2f(compose.Uniform("uEdgeSlope"), edgeSlope.x, edgeSlope.y);
+    const glm::vec2 texel = 1.0f / glm::vec2(composeInputs_.drawableSize);
+    glUniform2f(compose.Uniform("uTexel"), texel.x, texel.y);
+    glUniform1f(compose.Uniform("uSmoothFrom"), kSmoothFrom);
     glUniform1f(compose.Uniform("uOutlineShade"), kOutlineShade);
     // The triangle's corners come from the vertex numbers alone.
     glBindVertexArray(screenVertexArray_);

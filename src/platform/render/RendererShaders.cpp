@@ -139,7 +139,9 @@ uniform sampler2DShadow uShadowMap;
 uniform vec4 uSeenPerDepth;
 uniform vec2 uClipRange;
 uniform vec2 uEdgeSlope;
+uniform vec2 uTexel;
 uniform float uOutlineShade;
+uniform float uSmoothFrom;
 in vec2 vAt;
 in vec4 vSeenAtNoDepth;
 layout(location = 0) out vec4 fragColor;
@@ -155,13 +157,23 @@ void main() {
     float here = texture(uDepth, vAt).r;
     float upRight = textureOffset(uDepth, vAt, ivec2(1, 1)).r;
     float downLeft = textureOffset(uDepth, vAt, ivec2(-1, -1)).r;
-    vec4 seen = vSeenAtNoDepth + here * uSeenPerDepth;
-    float visible = texture(uShadowMap, seen.xyz / seen.w);
-    vec3 shade = texture(uShade, vAt).rgb;
-    vec3 sunlight = texture(uSunlight, vAt).rgb;
-    vec3 color = sqrt(min(shade * shade + sunlight * sunlight * visible, vec3(1.0)));
     float q = uClipRange.y - here * (uClipRange.y - uClipRange.x);
     float threshold = q * (q * uEdgeSlope.x + uEdgeSlope.y);
+    // Smoothing: where the surface steps or bends (a rim, a crease, a
+    // raised mat's edge) the colour is read part of the way towards the
+    // diagonal neighbour that differs more, blending up to a quarter each of
+    // the four pixels there, which softens the stairs a pixel grid cuts
+    // into an edge. A plane's stored depth changes evenly across the
+    // screen, so the floor and the walls stay as sharp as drawn.
+    float bend = abs(upRight + downLeft - 2.0 * here);
+    float smoothing = smoothstep(uSmoothFrom * threshold, 4.0 * uSmoothFrom * threshold, bend);
+    float towardUpRight = abs(upRight - here) > abs(downLeft - here) ? 0.5 : -0.5;
+    vec2 at = vAt + uTexel * (towardUpRight * smoothing);
+    vec3 shade = texture(uShade, at).rgb;
+    vec3 sunlight = texture(uSunlight, at).rgb;
+    vec4 seen = vSeenAtNoDepth + here * uSeenPerDepth;
+    float visible = texture(uShadowMap, seen.xyz / seen.w);
+    vec3 color = sqrt(min(shade * shade + sunlight * sunlight * visible, vec3(1.0)));
     if (BehindEdge(here, upRight, downLeft, threshold) ||
         BehindEdge(here, downLeft, upRight, threshold))
         color *= uOutlineShade;
