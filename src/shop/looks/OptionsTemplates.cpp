@@ -16,7 +16,6 @@ namespace shopfloor::shop {
 namespace {
 
 constexpr glm::vec2 kTopLeft{0, 1};
-constexpr glm::vec2 kTopCentre{0.5f, 1};
 constexpr glm::vec2 kBottomCentre{0.5f, 0};
 constexpr float kTipWidth = 680;
 
