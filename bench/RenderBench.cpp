@@ -18,19 +18,18 @@
 #include <memory>
 #include <string>
 
-#include "engine/Animator.h"
 #include "engine/PrefsStore.h"
 #include "engine/Scene.h"
 #include "platform/desktop/Window.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
+#include "shop/autoplay/StandingCrowd.h"
 #include "shop/scene/ShopScene.h"
 
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr int kLooks = 8;
 
 // Processor time of every thread of the process so far: llvmpipe's drawing
 // threads included, so it tells the frame's whole work apart from how many
@@ -39,18 +38,6 @@ double ProcessSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// Customers in rows over the front half of the floor, every other one walking.
-void AddCustomers(engine::Scene& scene, int count) {
-    for (int i = 0; i < count; ++i) {
-        const std::string look = "Customers/顾客_prefab " + std::to_string(i % kLooks + 1);
-        engine::GameObject* customer = scene.Instantiate(scene.resources.Load(look));
-        customer->transform().SetPosition(
-            {-13 + static_cast<float>(i % 40) * 0.65f, 0, -18 + static_cast<float>(i / 40) * 0.7f});
-        customer->transform().SetEulerAngles({0, static_cast<float>(i * 37 % 360), 0});
-        customer->GetComponent<engine::Animator>()->SetBool("Walk", i % 2 == 0);
-    }
 }
 
 // The shop with `customers` in it, drawn a few times offscreen at the
@@ -62,7 +49,7 @@ public:
         engine::Prefs::Use(&prefs_);
         scene_.screenSize = {kWidth, kHeight};
         shopfloor::shop::BuildShopScene(scene_);
-        AddCustomers(scene_, customers);
+        shopfloor::shop::AddStandingCrowd(scene_, customers);
         scene_.Tick(1.0f / 120);
         for (int frame = 0; frame < 3; ++frame)
             renderer_.Render(scene_, size_);

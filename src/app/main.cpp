@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "analytics/AnalyticsManager.h"
 #include "economy/GameManager.h"
@@ -39,6 +40,7 @@
 #endif
 #include "presentation/MultiHaptic.h"
 #include "shop/autoplay/AutoplayDriver.h"
+#include "shop/autoplay/StandingCrowd.h"
 #include "shop/scene/ShopLayout.h"
 #include "shop/scene/ShopScene.h"
 #include "shop/watch/ShopCounts.h"
@@ -411,6 +413,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* shopfloor_report() {
         return "";
     text = ReportJson(*pageGame->scene, pageGame->layout, *pageGame->store).dump();
     return text.c_str();
+}
+
+/// For the page's benchmarks: `count` customers standing in rows on the floor.
+extern "C" EMSCRIPTEN_KEEPALIVE void shopfloor_bench_crowd(int count) {
+    if (pageGame)
+        shopfloor::shop::AddStandingCrowd(*pageGame->scene, count);
+}
+
+/// For the page's benchmarks: the median milliseconds of `frames` frames
+/// run at once, each waited for until its pixels are done.
+extern "C" EMSCRIPTEN_KEEPALIVE double shopfloor_bench_frames(int frames) {
+    std::vector<double> costs = platform::MeasureBrowserFrames(frames);
+    if (costs.empty())
+        return 0;
+    std::nth_element(costs.begin(), costs.begin() + costs.size() / 2, costs.end());
+    return costs[costs.size() / 2];
 }
 #endif
 

@@ -6,28 +6,12 @@
 // worker. Prints one line per check and "N passed, N failed" last.
 //
 //   node check.mjs --site build/web/site [--chromium PATH]
-import { spawn } from "node:child_process";
-import { accessSync, constants, mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
+import { onPath, openBrowser, openGame, report, serve } from "./browser.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
 const options = parseArguments(process.argv.slice(2));
-
-// A program named without a folder is looked for on PATH, as a shell would.
-function onPath(program) {
-  if (program.includes("/"))
-    return program;
-  for (const folder of (process.env.PATH || "").split(":")) {
-    try {
-      accessSync(path.join(folder, program), constants.X_OK);
-      return path.join(folder, program);
-    } catch (missing) { /* the next folder */ }
-  }
-  throw new Error(`check: no ${program} on PATH (scripts/install-deps web installs Debian's)`);
-}
 
 function parseArguments(args) {
   const parsed = { site: null, chromium: process.env.CHROMIUM || "chromium" };
@@ -41,56 +25,6 @@ function parseArguments(args) {
     throw new Error("check: --site FOLDER is needed");
   parsed.chromium = onPath(parsed.chromium);
   return parsed;
-}
-
-// The site served by the game's own server on a free loopback port.
-export async function serve(site) {
-  const server = spawn("python3", [path.join(here, "../../scripts/web-serve"), "--port", "0", site],
-    { stdio: ["ignore", "pipe", "inherit"] });
-  const address = await new Promise((resolve, reject) => {
-    server.stdout.on("data", (data) => {
-      const found = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(data));
-      if (found)
-        resolve(found[0]);
-    });
-    server.on("exit", () => reject(new Error("check: the server stopped")));
-  });
-  process.on("exit", () => server.kill("SIGKILL"));
-  return { address, stop: () => server.kill("SIGKILL") };
-}
-
-// Chromium with a profile of its own; the flags keep it off the network
-// and give it SwiftShader's WebGL2. The sandbox stays on but for root.
-export async function openBrowser(profile, extra = []) {
-  const args = [
-    "--no-first-run", "--disable-background-networking", "--disable-component-update",
-    "--disable-sync", "--disable-quic", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-    "--autoplay-policy=user-gesture-required", ...extra,
-  ];
-  if (process.getuid?.() === 0)
-    args.push("--no-sandbox");
-  return puppeteer.launch({
-    executablePath: options.chromium, headless: true, userDataDir: profile, args,
-    defaultViewport: { width: 412, height: 915, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
-  });
-}
-
-// A page of the game; every console error and page error is kept.
-export async function openGame(browser, address, query = "") {
-  const page = await browser.newPage();
-  page.errors = [];
-  page.on("console", (message) => {
-    if (message.type() === "error")
-      page.errors.push(message.text());
-  });
-  page.on("pageerror", (error) => page.errors.push(String(error)));
-  await page.goto(address + query);
-  await page.waitForFunction(() => window.shopfloorFirstFrame !== undefined, { timeout: 60000 });
-  return page;
-}
-
-export async function report(page) {
-  return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._shopfloor_report())));
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -155,7 +89,7 @@ function expect(condition, what) {
 async function main() {
   const profile = mkdtempSync(path.join(tmpdir(), "shopfloor-chromium-"));
   const server = await serve(options.site);
-  browser = await openBrowser(profile);
+  browser = await openBrowser(options.chromium, profile);
   try {
     await check("the page loads with no console error and draws its first frame", async () => {
       const page = await openGame(browser, server.address);
@@ -213,7 +147,7 @@ async function main() {
       money = await settledMoney(page);
       browser.process().kill("SIGKILL");
       await sleep(500);
-      browser = await openBrowser(profile);
+      browser = await openBrowser(options.chromium, profile);
       const again = await openGame(browser, server.address);
       const kept = (await report(again)).prefs.Money;
       expect(kept === money, `the money was ${money} and came back as ${kept}`);
@@ -233,7 +167,7 @@ async function main() {
       }));
       browser.process().kill("SIGKILL");
       await sleep(500);
-      browser = await openBrowser(profile);
+      browser = await openBrowser(options.chromium, profile);
       const again = await openGame(browser, server.address);
       const restored = (await report(again)).prefs.Money;
       const folder = await again.evaluate(() => Module.FS.readdir("/save"));

@@ -131,8 +131,14 @@ void HudRenderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize,
         return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    // The drawable given is the one drawn on: a page sizes its canvas at a
+    // density of its own, which SDL's window does not know.
+    if (io.DisplaySize.x > 0 && io.DisplaySize.y > 0) {
+        io.DisplayFramebufferScale = {static_cast<float>(drawableSize.x) / io.DisplaySize.x,
+                                      static_cast<float>(drawableSize.y) / io.DisplaySize.y};
+    }
     ImGui::NewFrame();
-    const ImGuiIO& io = ImGui::GetIO();
     drawable_ = drawableSize;
     pointsPerPixel_ = {io.DisplayFramebufferScale.x > 0 ? 1 / io.DisplayFramebufferScale.x : 1,
                        io.DisplayFramebufferScale.y > 0 ? 1 / io.DisplayFramebufferScale.y : 1};

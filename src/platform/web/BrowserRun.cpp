@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <glm/common.hpp>
 
@@ -68,20 +69,37 @@ public:
             pacer_.FrameTime();
             return;
         }
-        const glm::ivec2 drawable = FitCanvas();
-        scene_.screenSize = glm::vec2(drawable);
-        input_.SetPixelScale(PixelScale(drawable));
-        input_.QueueJoystick(scene_);
-        scene_.Tick(pacer_.FrameTime());
-        audio_.Play(scene_);
-        renderer_.Render(scene_, drawable);
-        hud_.Render(scene_, drawable, &input_.stick());
+        Step(pacer_.FrameTime());
         // One line when the game is up and drawing: the page and its checks wait for it.
         if (++frames_ == 1)
             engine::Log::Info("PLATFORM: first frame shown");
     }
 
+    /// Milliseconds of each of `frames` frames of 1/60 s run at once, each
+    /// waited for until its pixels are done.
+    std::vector<double> Measure(int frames) {
+        std::vector<double> costs;
+        for (int i = 0; i < frames; ++i) {
+            const double start = emscripten_get_now();
+            Step(1.0f / 60);
+            glFinish();
+            costs.push_back(emscripten_get_now() - start);
+        }
+        return costs;
+    }
+
 private:
+    void Step(float dt) {
+        const glm::ivec2 drawable = FitCanvas();
+        scene_.screenSize = glm::vec2(drawable);
+        input_.SetPixelScale(PixelScale(drawable));
+        input_.QueueJoystick(scene_);
+        scene_.Tick(dt);
+        audio_.Play(scene_);
+        renderer_.Render(scene_, drawable);
+        hud_.Render(scene_, drawable, &input_.stick());
+    }
+
     /// Gives the canvas its wanted pixel size when the page or the screen changed.
     glm::ivec2 FitCanvas() {
         const glm::ivec2 wanted = WantedCanvasSize(options_);
@@ -113,6 +131,9 @@ private:
     int frames_ = 0;
 };
 
+// The page's one loop.
+BrowserLoop* pageLoop = nullptr;
+
 void RunFrame(void* loop) {
     static_cast<BrowserLoop*>(loop)->Frame();
 }
@@ -132,8 +153,13 @@ bool StartInBrowser(engine::Scene& scene, const BrowserOptions& options) {
         delete loop;
         return false;
     }
+    pageLoop = loop;
     emscripten_set_main_loop_arg(RunFrame, loop, 0, false);
     return true;
+}
+
+std::vector<double> MeasureBrowserFrames(int frames) {
+    return pageLoop ? pageLoop->Measure(frames) : std::vector<double>{};
 }
 
 }  // namespace platform

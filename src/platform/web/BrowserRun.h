@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 
 namespace engine {
 class Scene;
@@ -22,5 +23,10 @@ struct BrowserOptions {
 /// away is no game time. `scene` must outlive the page. False, after one log
 /// line, when the page has no WebGL2 or the drawing does not start.
 bool StartInBrowser(engine::Scene& scene, const BrowserOptions& options = {});
+
+/// For the benchmarks: runs `frames` frames of 1/60 s at once in the started
+/// page, each drawn and waited for until its pixels are done, and gives each
+/// one's milliseconds; none before the start.
+std::vector<double> MeasureBrowserFrames(int frames);
 
 }  // namespace platform
