@@ -1,6 +1,7 @@
 // The browser version played in headless Chromium (SwiftShader's WebGL2) on
 // 127.0.0.1, as a player's phone would play it: it loads with no console
-// error, draws its first frame, a touch drag walks the figure, a reload and
+// error, draws its first frame, a touch drag walks the figure, the back
+// gesture stays in the game (it closes the top panel), a reload and
 // a killed browser keep the save, a damaged stored file is recovered from
 // its backup, and a second visit starts with no network from the service
 // worker. Prints one line per check and "N passed, N failed" last.
@@ -127,6 +128,17 @@ async function main() {
       const kept = (await report(page)).prefs.Money;
       expect(kept === money, `the money was ${money} and came back as ${kept}`);
       return `money ${money}`;
+    });
+
+    await check("the back gesture stays in the game", async () => {
+      const page = await openGame(browser, server.address);
+      const before = (await report(page)).frames;
+      await page.goBack();
+      await sleep(1000);
+      const after = (await report(page)).frames;
+      expect(page.url() === server.address, `back left the game for ${page.url()}`);
+      expect(after > before, "the game stopped after the back gesture");
+      expect(page.errors.length === 0, `console errors: ${page.errors.join(" | ")}`);
     });
 
     await check("a second tab is refused with one line", async () => {

@@ -172,7 +172,10 @@ void main() {
     vec3 shade = texture(uShade, at).rgb;
     vec3 sunlight = texture(uSunlight, at).rgb;
     vec4 seen = vSeenAtNoDepth + here * uSeenPerDepth;
-    float visible = texture(uShadowMap, seen.xyz / seen.w);
+    // Beyond the map's far side reads as lit: OpenGL clamps the compared
+    // depth of a fixed-point map, but a browser's WebGL may keep the map in
+    // floating point, which compares it as it is.
+    float visible = texture(uShadowMap, vec3(seen.xy / seen.w, min(seen.z / seen.w, 1.0)));
     vec3 color = sqrt(min(shade * shade + sunlight * sunlight * visible, vec3(1.0)));
     if (BehindEdge(here, upRight, downLeft, threshold) ||
         BehindEdge(here, downLeft, upRight, threshold))

@@ -88,6 +88,20 @@ var Module = (function () {
   if (asked.has("seed"))
     args.push("--seed", asked.get("seed"));
 
+  // The back gesture (or button) closes the game's top panel, as the Escape
+  // key does: the page keeps one step of history of its own to catch it.
+  function keepBackStep() {
+    history.pushState({ shopfloor: "back" }, "");
+  }
+  window.addEventListener("popstate", () => {
+    for (const type of ["keydown", "keyup"]) {
+      window.dispatchEvent(new KeyboardEvent(type,
+        { key: "Escape", code: "Escape", keyCode: 27, which: 27, bubbles: true }));
+    }
+    keepBackStep();
+  });
+  keepBackStep();
+
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
   canvas.addEventListener("webglcontextlost", (event) => {
     event.preventDefault();
