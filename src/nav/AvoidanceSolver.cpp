@@ -321,7 +321,7 @@ void AvoidanceSolver::Solve(float dt) {
     };
     if (workers_ && Shared(active_.size()) && sharing_.Now()) {
         const WorkerPool::Timing timing = workers_->Run(active_.size(), solveOne);
-        sharing_.Shared(timing.worked, timing.waited);
+        sharing_.Shared(timing.worked, timing.waited, timing.share);
     } else {
         for (std::size_t i = 0; i < active_.size(); ++i)
             solveOne(0, i);

@@ -9,8 +9,9 @@ bool LaneSharing::Now() {
     return false;
 }
 
-void LaneSharing::Shared(double worked, double waited) {
-    if (waited > worked)
+void LaneSharing::Shared(double worked, double waited, double share) {
+    const double alone = share > 0 ? worked / share : worked;
+    if (worked + waited > alone)
         aloneSolves_ = kAloneSolves;
 }
 

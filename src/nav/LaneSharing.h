@@ -6,10 +6,11 @@ namespace nav {
 /// Sharing a crowd among the lanes pays only while the other lanes have a
 /// core when they run their share. On a busy machine a lane that took its
 /// items and then lost its core holds the frame up for a slice of the
-/// scheduler's time, many times the whole solve. So when the frame thread
-/// waited for the others longer than it worked itself, the crowd is solved
-/// on the frame thread alone for a while, and then sharing is tried again.
-/// The outcome is the same either way; only the time differs.
+/// scheduler's time, many times the whole solve. So when a shared solve took
+/// the frame thread longer than the whole solve would have taken it alone
+/// (as long as its own items took it, over their share), the crowd is
+/// solved on the frame thread alone for a while, and then sharing is tried
+/// again. The outcome is the same either way; only the time differs.
 class LaneSharing {
 public:
     /// Solves on the frame thread alone after a late share: 3 s at 120
@@ -20,8 +21,9 @@ public:
     /// Whether this solve is shared; a solve it says no to counts as one alone.
     bool Now();
     /// After a shared solve: the seconds the frame thread ran its own items,
-    /// and then waited for the items the other lanes had taken.
-    void Shared(double worked, double waited);
+    /// and then waited for the items the other lanes had taken, and the
+    /// share of the items it ran (0 to 1).
+    void Shared(double worked, double waited, double share);
 
 private:
     int aloneSolves_ = 0;

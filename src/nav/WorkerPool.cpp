@@ -44,7 +44,7 @@ WorkerPool::Timing WorkerPool::RunErased(std::size_t count, void* context, Tramp
     if (threads_.empty() || count <= kChunk) {
         for (std::size_t i = 0; i < count; ++i)
             call(context, 0, i);
-        return {Seconds(start, Clock::now()), 0};
+        return {Seconds(start, Clock::now()), 0, 1};
     }
     Loop loop;
     {
@@ -55,20 +55,22 @@ WorkerPool::Timing WorkerPool::RunErased(std::size_t count, void* context, Tramp
         cursor_.store(Cursor(loop.number, 0), std::memory_order_relaxed);
     }
     wake_.notify_all();
-    Share(0, loop);
+    const std::size_t ran = Share(0, loop);
     const Clock::time_point shared = Clock::now();
     // What is left is being run by the threads that took it.
     while (done_.load(std::memory_order_acquire) != count)
         std::this_thread::yield();
-    return {Seconds(start, shared), Seconds(shared, Clock::now())};
+    return {Seconds(start, shared), Seconds(shared, Clock::now()),
+            static_cast<double>(ran) / static_cast<double>(count)};
 }
 
-void WorkerPool::Share(int lane, const Loop& loop) {
+std::size_t WorkerPool::Share(int lane, const Loop& loop) {
+    std::size_t ran = 0;
     std::uint64_t cursor = cursor_.load(std::memory_order_relaxed);
     for (;;) {
         const std::size_t first = cursor & 0xffffffffu;
         if ((cursor >> 32) != loop.number || first >= loop.count)
-            return;
+            return ran;
         const std::size_t last = std::min(first + kChunk, loop.count);
         if (!cursor_.compare_exchange_weak(cursor, Cursor(loop.number, last),
                                            std::memory_order_relaxed))
@@ -76,6 +78,7 @@ void WorkerPool::Share(int lane, const Loop& loop) {
         for (std::size_t i = first; i < last; ++i)
             loop.call(loop.context, lane, i);
         done_.fetch_add(last - first, std::memory_order_release);
+        ran += last - first;
         cursor = cursor_.load(std::memory_order_relaxed);
     }
 }

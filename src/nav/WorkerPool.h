@@ -31,6 +31,8 @@ public:
         double worked = 0;
         /// Waiting, after that, for the items other threads had taken.
         double waited = 0;
+        /// The share of the items it ran itself, 0 to 1.
+        double share = 1;
     };
 
     /// Calls `item(lane, i)` once for every i in [0, count) and returns when
@@ -55,7 +57,8 @@ private:
 
     Timing RunErased(std::size_t count, void* context, Trampoline call);
     void Work(int lane);
-    void Share(int lane, const Loop& loop);
+    /// Runs items of `loop` until none is left to take; how many it ran.
+    std::size_t Share(int lane, const Loop& loop);
 
     std::mutex mutex_;
     std::condition_variable wake_;
