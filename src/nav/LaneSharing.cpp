@@ -1,5 +1,7 @@
 #include "nav/LaneSharing.h"
 
+#include <bit>
+
 namespace nav {
 
 bool LaneSharing::Now() {
@@ -11,8 +13,12 @@ bool LaneSharing::Now() {
 
 void LaneSharing::Shared(double worked, double waited, double share) {
     const double alone = share > 0 ? worked / share : worked;
-    if (worked + waited > alone)
+    const bool late = worked + waited > alone;
+    recentLate_ = (recentLate_ << 1) | (late ? 1u : 0u);
+    if (std::popcount(recentLate_) >= kLateOfRecent) {
         aloneSolves_ = kAloneSolves;
+        recentLate_ = 0;
+    }
 }
 
 }  // namespace nav

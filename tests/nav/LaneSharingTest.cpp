@@ -4,13 +4,22 @@
 
 namespace {
 
-TEST(LaneSharing, AShareSlowerThanTheFrameThreadAloneIsFollowedByAWhileAlone) {
+/// The solves alone that follow a shared one with these times.
+int AloneAfter(nav::LaneSharing& sharing, double worked, double waited, double share) {
+    sharing.Shared(worked, waited, share);
+    int alone = 0;
+    while (!sharing.Now())
+        ++alone;
+    return alone;
+}
+
+TEST(LaneSharing, SharesSlowerThanTheFrameThreadAloneStopTheSharingForAWhile) {
     struct Case {
         const char* name;
         double worked;
         double waited;
         double share;
-        bool alone;
+        bool late;
     };
     // The frame thread's own items took 0.5 ms: alone, the whole solve would
     // have taken it 1 ms at a share of a half, 3.5 ms at a seventh.
@@ -23,15 +32,27 @@ TEST(LaneSharing, AShareSlowerThanTheFrameThreadAloneIsFollowedByAWhileAlone) {
           Case{"the others never woke", 0.001, 0, 1, false}}) {
         SCOPED_TRACE(c.name);
         nav::LaneSharing sharing;
-        ASSERT_TRUE(sharing.Now());
-        sharing.Shared(c.worked, c.waited, c.share);
-        int aloneSolves = 0;
-        while (!sharing.Now())
-            ++aloneSolves;
-        EXPECT_EQ(aloneSolves, c.alone ? nav::LaneSharing::kAloneSolves : 0);
+        int alone = 0;
+        for (int i = 0; i < nav::LaneSharing::kLateOfRecent; ++i) {
+            ASSERT_TRUE(sharing.Now());
+            alone = AloneAfter(sharing, c.worked, c.waited, c.share);
+            if (i + 1 < nav::LaneSharing::kLateOfRecent) {
+                EXPECT_EQ(alone, 0) << "one late share now and then goes on sharing";
+            }
+        }
+        EXPECT_EQ(alone, c.late ? nav::LaneSharing::kAloneSolves : 0);
         // Sharing is tried again, and goes on while the lanes keep up.
-        sharing.Shared(0.0005, 0, 0.5);
-        EXPECT_TRUE(sharing.Now());
+        EXPECT_EQ(AloneAfter(sharing, 0.0005, 0, 0.5), 0);
+    }
+}
+
+TEST(LaneSharing, LateSharesFartherApartThanTheRecentOnesNeverAddUp) {
+    nav::LaneSharing sharing;
+    // Never kLateOfRecent late ones among any kRecent in a row.
+    constexpr int kApart = nav::LaneSharing::kRecent / (nav::LaneSharing::kLateOfRecent - 1) + 1;
+    for (int i = 0; i < 10 * nav::LaneSharing::kRecent; ++i) {
+        const bool late = i % kApart == 0;
+        ASSERT_EQ(AloneAfter(sharing, 0.0005, late ? 0.004 : 0, 0.5), 0) << "solve " << i;
     }
 }
 
