@@ -160,17 +160,16 @@ void main() {
     float q = uClipRange.y - here * (uClipRange.y - uClipRange.x);
     float threshold = q * (q * uEdgeSlope.x + uEdgeSlope.y);
     // Smoothing: where the surface steps or bends (a rim, a crease, a
-    // raised mat's edge) the colour is read part of the way towards the
-    // diagonal neighbour that differs more, blending up to a quarter each of
-    // the four pixels there, which softens the stairs a pixel grid cuts
-    // into an edge. A plane's stored depth changes evenly across the
-    // screen, so the floor and the walls stay as sharp as drawn.
+    // raised mat's edge) the colour is blended, up to half-way, with the
+    // diagonal neighbour's that differs more in depth, which softens the
+    // stairs a pixel grid cuts into an edge. A plane's stored depth changes
+    // evenly across the screen, so the floor and the walls stay as drawn.
     float bend = abs(upRight + downLeft - 2.0 * here);
     float smoothing = smoothstep(uSmoothFrom * threshold, 4.0 * uSmoothFrom * threshold, bend);
-    float towardUpRight = abs(upRight - here) > abs(downLeft - here) ? 0.5 : -0.5;
-    vec2 at = vAt + uTexel * (towardUpRight * smoothing);
-    vec3 shade = texture(uShade, at).rgb;
-    vec3 sunlight = texture(uSunlight, at).rgb;
+    vec2 neighbour = vAt + (abs(upRight - here) > abs(downLeft - here) ? uTexel : -uTexel);
+    vec3 shade = mix(texture(uShade, vAt).rgb, texture(uShade, neighbour).rgb, 0.5 * smoothing);
+    vec3 sunlight =
+        mix(texture(uSunlight, vAt).rgb, texture(uSunlight, neighbour).rgb, 0.5 * smoothing);
     vec4 seen = vSeenAtNoDepth + here * uSeenPerDepth;
     // Beyond the map's far side reads as lit: OpenGL clamps the compared
     // depth of a fixed-point map, but a browser's WebGL may keep the map in

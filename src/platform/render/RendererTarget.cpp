@@ -3,15 +3,14 @@
 namespace platform {
 namespace {
 
-// A depth texture is read texel by texel as plain numbers; the colours are
-// read between texels too, to smooth edges.
-GLuint NewTexture(GLint format, glm::ivec2 size, GLenum layout, GLenum type, GLint filter) {
+// Read texel by texel: no filtering, and a depth texture read as plain numbers.
+GLuint NewTexture(GLint format, glm::ivec2 size, GLenum layout, GLenum type) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, format, size.x, size.y, 0, layout, type, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -40,10 +39,9 @@ bool RendererTarget::Resize(glm::ivec2 size) {
     size_ = size;
     if (size.x <= 0 || size.y <= 0)
         return false;
-    shade_ = NewTexture(GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
-    sunlight_ = NewTexture(GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
-    depth_ =
-        NewTexture(GL_DEPTH_COMPONENT24, size, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST);
+    shade_ = NewTexture(GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
+    sunlight_ = NewTexture(GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
+    depth_ = NewTexture(GL_DEPTH_COMPONENT24, size, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shade_, 0);
