@@ -17,6 +17,9 @@ public:
     std::function<void()> onLongPress;
     static constexpr float kLongPressSeconds = 0.6f;
     glm::vec2 size{120, 60};
+    /// Held down: a press began on it and has not been let go. The input
+    /// source sets it, and the interface draws the button pressed meanwhile.
+    bool pressed = false;
 
     void Click() const {
         if (onClick && isActiveAndEnabled())

@@ -184,15 +184,17 @@ TEST_F(DesktopInputTest, FirstFingerDrivesTheStickAndOthersAreIgnored) {
 TEST_F(DesktopInputTest, ButtonPressClicksOnReleaseOverItInsteadOfStartingTheStick) {
     int clicks = 0;
     // Screen (400, 500) is window point (400, 100).
-    AddButton({400, 500}, {120, 60}, clicks);
+    const engine::Button& button = AddButton({400, 500}, {120, 60}, clicks);
 
     Mouse(SDL_MOUSEBUTTONDOWN, 450, 110);
+    EXPECT_TRUE(button.pressed) << "drawn pressed while held";
     Mouse(SDL_MOUSEMOTION, 300, 110);
     Frame();
     EXPECT_FALSE(input.stick().held());
     EXPECT_TRUE(probe->moves.empty());
     Mouse(SDL_MOUSEBUTTONUP, 440, 90);
     EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(button.pressed);
 
     // Let go away from the button: no click.
     Mouse(SDL_MOUSEBUTTONDOWN, 400, 100);

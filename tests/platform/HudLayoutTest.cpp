@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -6,12 +7,17 @@
 
 #include "SceneFixture.h"
 #include "engine/Camera.h"
+#include "engine/MeshRenderer.h"
 #include "engine/ScreenAnchor.h"
+#include "floor/Desk.h"
 #include "platform/hud/HudLayout.h"
+#include "player/PlayerController.h"
 #include "player/UnlockUI.h"
+#include "player/WareHouse.h"
 #include "presentation/LearnManager.h"
 #include "presentation/OptionManager.h"
 #include "shop/feel/InfoScreen.h"
+#include "shop/scene/ShopLayout.h"
 #include "shop/scene/ShopScene.h"
 
 namespace {
@@ -188,13 +194,180 @@ TEST_P(HudLayoutTest, TheInfoScreenFitsOnScreenWithTextAtLeastFourteenPixelsHigh
     EXPECT_GE(texts, 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest,
-                         testing::Values(glm::vec2(640, 360), glm::vec2(1280, 720),
-                                         glm::vec2(1920, 1080), glm::vec2(2560, 1440),
-                                         glm::vec2(720, 1280)),
-                         [](const testing::TestParamInfo<glm::vec2>& info) {
-                             return std::to_string(static_cast<int>(info.param.x)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.y));
-                         });
+const auto kScreens =
+    testing::Values(glm::vec2(640, 360), glm::vec2(1280, 720), glm::vec2(1920, 1080),
+                    glm::vec2(2560, 1440), glm::vec2(720, 1280), glm::vec2(412, 915));
+
+std::string ScreenName(const testing::TestParamInfo<glm::vec2>& info) {
+    return std::to_string(static_cast<int>(info.param.x)) + "x" +
+           std::to_string(static_cast<int>(info.param.y));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest, kScreens, ScreenName);
+
+/// A grown shop (every zone paid, so every desk stands) with the figure
+/// standing wherever play takes it: the interface that stays on screen
+/// must leave the stock piles, the desks, the figure and the guide's arrow
+/// in sight, and the arrow must not be cut by the picture's edges.
+class PlayInViewTest : public testing_support::SceneFixture,
+                       public testing::WithParamInterface<glm::vec2> {
+protected:
+    PlayInViewTest() {
+        for (const auto& desk : layout.desks)
+            prefs.SetString("currBuildValue_" + desk.zone.savestr,
+                            std::to_string(desk.zone.needVale));
+        for (const auto& place : layout.registers) {
+            if (place.zone)
+                prefs.SetString("currBuildValue_" + place.zone->savestr,
+                                std::to_string(place.zone->needVale));
+        }
+        shopfloor::shop::BuildShopScene(scene);
+        scene.screenSize = GetParam();
+        StepFrames(1);
+    }
+
+    /// Where the figure stands: its start, in front of each pile and each
+    /// desk (where the guide points), on the money mat and on the staff mat.
+    std::vector<glm::vec3> Places() const {
+        std::vector<glm::vec3> places{layout.playerStart, layout.moneyPile, layout.staffZone};
+        for (const auto& pile : layout.piles)
+            places.push_back(pile.position + glm::vec3(0, 0, -2));
+        for (const auto& desk : layout.desks)
+            places.push_back(desk.zone.position + glm::vec3(0, 0, -2));
+        return places;
+    }
+
+    void StandAt(glm::vec3 place) {
+        // The figure's controller asks its body to stay where its object stands.
+        shopfloor::PlayerController::instance->transform().SetPosition(place);
+        StepSeconds(2);
+    }
+
+    /// The screen rectangle of everything drawn of `object` and its children.
+    HudRect ScreenBox(const engine::GameObject& object) const {
+        const engine::Camera& camera = *scene.mainCamera();
+        HudRect box{glm::vec2(1e9f), glm::vec2(-1e9f)};
+        Visit(object, [&](const engine::GameObject& part) {
+            for (std::size_t i = 0; i < part.componentCount(); ++i) {
+                const auto* shape = dynamic_cast<const engine::MeshRenderer*>(&part.component(i));
+                if (!shape)
+                    continue;
+                for (int corner = 0; corner < 8; ++corner) {
+                    const glm::vec3 side((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
+                                         (corner & 4) ? 0.5f : -0.5f);
+                    const glm::vec3 world =
+                        part.transform().TransformPoint(shape->center + side * shape->size);
+                    const glm::vec2 at(camera.WorldToScreenPoint(world));
+                    box = {glm::min(box.min, at), glm::max(box.max, at)};
+                }
+            }
+        });
+        return box;
+    }
+
+    template <class F>
+    static void Visit(const engine::GameObject& object, F&& visit) {
+        if (!object.activeSelf())
+            return;
+        visit(object);
+        for (std::size_t i = 0; i < object.transform().childCount(); ++i)
+            Visit(object.transform().GetChild(i)->gameObject(), visit);
+    }
+
+    /// What play needs in sight, by name.
+    std::vector<std::pair<std::string, HudRect>> Play(const shopfloor::LearnManager& guide) const {
+        std::vector<std::pair<std::string, HudRect>> play;
+        scene.ForEachObject([&](engine::GameObject& object) {
+            if (object.GetComponent<shopfloor::WareHouse>())
+                play.emplace_back("pile " + Describe(object), ScreenBox(object));
+            if (object.GetComponent<shopfloor::Desk>())
+                play.emplace_back("desk " + Describe(object), ScreenBox(object));
+        });
+        play.emplace_back("figure", ScreenBox(shopfloor::PlayerController::instance->gameObject()));
+        for (const auto* arrow : {&guide.a1, &guide.a2}) {
+            if (*arrow && (*arrow)->activeSelf())
+                play.emplace_back("arrow", ScreenBox(**arrow));
+        }
+        return play;
+    }
+
+    struct Shown {
+        HudBox box;
+        bool staffPanel;
+    };
+
+    /// What the main canvas draws, noting what belongs to the staff panel.
+    std::vector<Shown> Interface() {
+        std::vector<Shown> shown;
+        for (const HudBox& box : layout_.LayOut(scene)) {
+            const engine::GameObject* root = box.object;
+            bool staff = false;
+            for (; root->transform().parent(); root = &root->transform().parent()->gameObject())
+                staff = staff || root->name == "StaffPanel";
+            if (root->CompareTag("UIRoot"))
+                shown.push_back({box, staff});
+        }
+        return shown;
+    }
+
+    const shopfloor::LearnManager* FindGuide() const {
+        const shopfloor::LearnManager* found = nullptr;
+        scene.ForEachObject([&](engine::GameObject& object) {
+            if (!found)
+                found = object.GetComponent<shopfloor::LearnManager>();
+        });
+        return found;
+    }
+
+    bool Inside(const HudRect& rect) const {
+        const glm::vec2 screen = scene.screenSize;
+        return rect.min.x >= 0 && rect.min.y >= 0 && rect.max.x <= screen.x &&
+               rect.max.y <= screen.y;
+    }
+
+    const shopfloor::shop::ShopLayout layout = shopfloor::shop::ShippedLayout();
+    platform::HudFonts fonts;
+    platform::HudLayout layout_{fonts};
+};
+
+TEST_P(PlayInViewTest, TheInterfaceLeavesThePilesTheDesksTheFigureAndTheArrowInSight) {
+    const auto* guide = FindGuide();
+    ASSERT_NE(guide, nullptr);
+    // The longest tip the guide gives, that breaks into the most lines.
+    for (const auto* tip : {&guide->t1, &guide->t2, &guide->t3}) {
+        if (auto* label = (*tip)->GetComponentInChildren<engine::Text>())
+            label->text = "Customers paid: walk onto the money to collect it";
+    }
+    int piles = 0;
+    int desks = 0;
+    for (const glm::vec3 place : Places()) {
+        SCOPED_TRACE(testing::Message() << "figure at " << place.x << ", " << place.z);
+        StandAt(place);
+        const bool onStaffMat = place == layout.staffZone;
+        const auto shown = Interface();
+        EXPECT_EQ(
+            std::any_of(shown.begin(), shown.end(), [](const Shown& s) { return s.staffPanel; }),
+            onStaffMat);
+        piles = desks = 0;
+        for (const auto& [name, box] : Play(*guide)) {
+            piles += name.starts_with("pile");
+            desks += name.starts_with("desk");
+            if (name == "arrow" || name == "figure") {
+                EXPECT_TRUE(Inside(box)) << name << " cut by the picture's edge";
+            }
+            for (const Shown& hud : shown) {
+                // The staff panel, open on its mat, may lie over the shop but not the figure.
+                if (hud.staffPanel && name != "figure")
+                    continue;
+                EXPECT_FALSE(hud.box.rect.Overlaps(box))
+                    << Describe(*hud.box.object) << " covers " << name;
+            }
+        }
+    }
+    EXPECT_EQ(piles, 3);
+    EXPECT_EQ(desks, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlayInViewTest, kScreens, ScreenName);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <stb/stb_image.h>
 
 #include "SceneFixture.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
@@ -229,6 +230,33 @@ TEST_F(OffscreenRenderTest, SwitchedOffSpritesShowGreyedOut) {
     EXPECT_GT(on.g, 150);
     EXPECT_LT(off.r, on.r - 60) << "the switched-off face is greyed out";
     EXPECT_LT(off.g, on.g);
+    std::filesystem::remove(path);
+}
+
+TEST_F(OffscreenRenderTest, AButtonHeldDownDrawsDarkerAndDrawnIn) {
+    engine::GameObject* root = scene.FindWithTag("UIRoot");
+    const auto addButton = [&](float x, bool pressed) {
+        engine::GameObject& object = scene.CreateObject("Button", &root->transform());
+        object.transform().SetPosition({x, kHeight / 2.0f, 0});
+        engine::Image& face = object.AddComponent<engine::Image>();
+        face.color = {1, 0.8f, 0, 1};
+        face.size = {120, 60};
+        object.AddComponent<engine::Button>().pressed = pressed;
+    };
+    addButton(200, false);
+    addButton(440, true);
+    const std::string path = PngPath("pressed");
+    ASSERT_TRUE(platform::RenderScreenshot(scene, path));
+    const Png png(path);
+    ASSERT_TRUE(png.loaded());
+    const Pixel up = png.AtScreen(200, kHeight / 2.0f);
+    const Pixel down = png.AtScreen(440, kHeight / 2.0f);
+    EXPECT_GT(up.r, 230);
+    EXPECT_LT(down.r, up.r - 30) << "the held face is darker";
+    EXPECT_LT(down.g, up.g - 20);
+    // Just inside the face's edge, the held one has drawn in.
+    EXPECT_FALSE(IsBackground(png.AtScreen(200 - 58, kHeight / 2.0f)));
+    EXPECT_TRUE(IsBackground(png.AtScreen(440 - 58, kHeight / 2.0f)));
     std::filesystem::remove(path);
 }
 

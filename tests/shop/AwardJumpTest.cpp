@@ -1,10 +1,14 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "SceneFixture.h"
 #include "economy/GameManager.h"
 #include "engine/Animator.h"
-#include "presentation/EffectManagerFly.h"
 #include "presentation/AwardJump.h"
+#include "presentation/EffectManagerFly.h"
+#include "shop/feel/BillFlight.h"
 #include "shop/scene/ShopScene.h"
 
 namespace {
@@ -45,6 +49,28 @@ TEST_F(AwardJumpTest, ATriggeredIconHopsUpSwellingAndLandsAtItsSize) {
     EXPECT_NEAR(face.localPosition().y, 0, 1e-3f);
     EXPECT_NEAR(face.localScale().x, 1, 1e-3f);
     EXPECT_FALSE(jump.GetComponent<engine::Animator>()->IsTriggerSet("jump"));
+}
+
+// The bill floats up off its start, bows out on its way to the wallet and
+// reaches it shrunk, so it does not cover the figure or the amount.
+TEST_F(AwardJumpTest, ABillFloatsUpThenArcsToTheWalletShrinking) {
+    shop::AwardJump& jump = SendIcon();
+    const engine::Ref<shop::BillFlight> flight(*jump.GetComponent<shop::BillFlight>());
+    const engine::Ref<engine::Transform> path = flight->path;
+    StepSeconds(0.4f);
+    EXPECT_GT(path->localPosition().y, 0.8f * flight->hover) << "floating while it waits";
+    const float shrink = flight->shrink;
+    float widestArc = 0;
+    float lastScale = 1;
+    while (flight) {
+        if (flight->Progress() > 0.4f && flight->Progress() < 0.6f) {
+            widestArc = std::max(widestArc, glm::length(glm::vec2(path->localPosition())));
+        }
+        lastScale = path->localScale().x;
+        StepFrames(1);
+    }
+    EXPECT_GT(widestArc, 50) << "bowed out in the middle of the way";
+    EXPECT_LT(lastScale, 1 - 0.8f * shrink) << "small as it reaches the wallet";
 }
 
 }  // namespace

@@ -39,4 +39,23 @@ TEST_F(WalletPopTest, TheWalletSwellsWhenMoneyLandsAndSettlesButNotWhenItIsSpent
     EXPECT_FLOAT_EQ(Scale(), 1);
 }
 
+// A collection adds money every frame: the wallet bounces again and again,
+// each time back to its size, rather than holding still slightly swollen.
+TEST_F(WalletPopTest, MoneyLandingFrameAfterFrameBouncesTheWalletOverAndOver) {
+    StepSeconds(0.1f);
+    int bounces = 0;
+    bool up = false;
+    for (int frame = 0; frame < 120; ++frame) {
+        wallet->UpdateMoney(10);
+        StepFrames(1);
+        if (!up && Scale() > 1 + pop->swell * 0.8f) {
+            up = true;
+            ++bounces;
+        } else if (up && Scale() < 1 + pop->swell * 0.2f) {
+            up = false;
+        }
+    }
+    EXPECT_GE(bounces, 3);
+}
+
 }  // namespace

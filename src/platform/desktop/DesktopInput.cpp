@@ -195,6 +195,8 @@ void DesktopInput::PointerDown(Pointer pointer, glm::vec2 point, engine::Scene& 
         return;
     pointer_ = pointer;
     pressedButton_ = ButtonAt(scene, point);
+    if (pressedButton_)
+        pressedButton_->pressed = true;
     longPressed_ = false;
     // A press on a panel or a button belongs to the interface, never to the stick.
     if (!pressedButton_ && !InterfaceAt(scene, point))
@@ -228,6 +230,8 @@ void DesktopInput::CheckLongPress(Uint32 now) {
 }
 
 void DesktopInput::ReleaseAll() {
+    if (pressedButton_)
+        pressedButton_->pressed = false;
     pointer_ = Pointer::None;
     pressedButton_ = nullptr;
     longPressed_ = false;

@@ -8,6 +8,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <glm/common.hpp>
 
 #include "engine/Button.h"
 #include "engine/GameObject.h"
@@ -46,6 +47,14 @@ ImageShape ShapeOf(const std::string& sprite) {
 // A switch shows its "_off" sprite greyed out, so its state reads at a glance.
 bool SwitchedOff(const std::string& sprite) {
     return sprite.ends_with("_off");
+}
+
+// A button held down sinks: its face darkens and draws in by a few pixels.
+constexpr float kPressedShade = 0.78f;
+constexpr float kPressedInsetPixels = 3;
+
+engine::Color Pressed(const engine::Color& color) {
+    return {color.r * kPressedShade, color.g * kPressedShade, color.b * kPressedShade, color.a};
 }
 
 engine::Color Dimmed(const engine::Color& color) {
@@ -156,28 +165,31 @@ void HudRenderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize,
 void HudRenderer::DrawObject(ImDrawList& list, const engine::GameObject& object) {
     if (!OnSaneGround(object))
         return;
+    const engine::Button* button = object.GetComponent<engine::Button>();
+    const bool pressed = button && button->enabled() && button->pressed;
     const engine::Image* image = object.GetComponent<engine::Image>();
     if (image && image->enabled())
-        DrawImage(list, *image);
+        DrawImage(list, *image, pressed);
     // A button with an image shows the image as its face.
-    const engine::Button* button = object.GetComponent<engine::Button>();
     if (button && button->enabled() && !image) {
-        DrawButtonFace(list, object, ScaledSize(object, button->size));
+        DrawButtonFace(list, object, ScaledSize(object, button->size), pressed);
     }
     const engine::Text* text = object.GetComponent<engine::Text>();
     if (text && text->enabled())
         DrawText(list, *text);
 }
 
-void HudRenderer::DrawImage(ImDrawList& list, const engine::Image& image) {
+void HudRenderer::DrawImage(ImDrawList& list, const engine::Image& image, bool pressed) {
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     if (!(fill > 0) || !(image.color.a > 0))
         return;
     const engine::GameObject& object = image.gameObject();
     const ImVec2 centre = ToImGui(glm::vec2(object.transform().position()));
-    const glm::vec2 size = ScaledSize(object, image.size) * pointsPerPixel_;
-    const ImU32 color =
-        ToImGuiColor(SwitchedOff(image.shownSprite()) ? Dimmed(image.color) : image.color);
+    const glm::vec2 drawn =
+        ScaledSize(object, image.size) - (pressed ? 2 * kPressedInsetPixels : 0.0f);
+    const glm::vec2 size = glm::max(drawn, glm::vec2(0)) * pointsPerPixel_;
+    const engine::Color tint = SwitchedOff(image.shownSprite()) ? Dimmed(image.color) : image.color;
+    const ImU32 color = ToImGuiColor(pressed ? Pressed(tint) : tint);
     const float radius = 0.5f * std::min(size.x, size.y);
     const bool whole = fill >= 1;
 
@@ -216,14 +228,17 @@ void HudRenderer::DrawImage(ImDrawList& list, const engine::Image& image) {
     }
 }
 
-void HudRenderer::DrawButtonFace(ImDrawList& list, const engine::GameObject& object,
-                                 glm::vec2 size) {
+void HudRenderer::DrawButtonFace(ImDrawList& list, const engine::GameObject& object, glm::vec2 size,
+                                 bool pressed) {
     const ImVec2 centre = ToImGui(glm::vec2(object.transform().position()));
-    const glm::vec2 points = size * pointsPerPixel_;
+    const glm::vec2 drawn =
+        glm::max(size - (pressed ? 2 * kPressedInsetPixels : 0.0f), glm::vec2(0));
+    const glm::vec2 points = drawn * pointsPerPixel_;
     const ImVec2 min(centre.x - points.x * 0.5f, centre.y - points.y * 0.5f);
     const ImVec2 max(centre.x + points.x * 0.5f, centre.y + points.y * 0.5f);
     const float rounding = 0.3f * std::min(points.x, points.y);
-    list.AddRectFilled(min, max, WithAlpha(1, 1, 1, 0.92f), rounding);
+    const float face = pressed ? kPressedShade : 1.0f;
+    list.AddRectFilled(min, max, WithAlpha(face, face, face, 0.92f), rounding);
     list.AddRect(min, max, WithAlpha(0.2f, 0.25f, 0.35f, 0.6f), rounding, 0, 2);
 }
 

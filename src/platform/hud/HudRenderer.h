@@ -54,8 +54,10 @@ private:
     float ToPoints(float pixels) const;
 
     void DrawObject(ImDrawList& list, const engine::GameObject& object);
-    void DrawImage(ImDrawList& list, const engine::Image& image);
-    void DrawButtonFace(ImDrawList& list, const engine::GameObject& object, glm::vec2 size);
+    /// `pressed`: the image is the face of a button held down.
+    void DrawImage(ImDrawList& list, const engine::Image& image, bool pressed);
+    void DrawButtonFace(ImDrawList& list, const engine::GameObject& object, glm::vec2 size,
+                        bool pressed);
     void DrawText(ImDrawList& list, const engine::Text& text);
     /// The text's plate around the mesh just built for it, at `at` scaled by `scale`.
     void DrawPlate(ImDrawList& list, const engine::Color& color, glm::vec2 at, float scale,

@@ -9,12 +9,19 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes UTF-8; a broken sequence becomes one replacement character and decoding goes on.
-void Decode(const std::string& text, std::vector<char32_t>& out) {
+// Decodes UTF-8, noting where each code point starts; a broken sequence
+// becomes one replacement character and decoding goes on.
+void Decode(const std::string& text, std::vector<char32_t>& out, std::vector<std::size_t>& at) {
     out.clear();
+    at.clear();
     for (std::size_t i = 0; i < text.size();) {
+        at.push_back(i);
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        const int length = lead < 0x80         ? 1
+                           : (lead >> 5) == 6  ? 2
+                           : (lead >> 4) == 14 ? 3
+                           : (lead >> 3) == 30 ? 4
+                                               : 0;
         if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
             out.push_back(kReplacement);
             ++i;
@@ -30,7 +37,11 @@ void Decode(const std::string& text, std::vector<char32_t>& out) {
         out.push_back(valid ? code : kReplacement);
         i += valid ? static_cast<std::size_t>(length) : 1;
     }
+    at.push_back(text.size());
 }
+
+// Even lines are searched for to within this share of the wrap width.
+constexpr int kBalanceSteps = 10;
 
 const ImFontGlyph* GlyphOf(const ImFont& font, char32_t code) {
     const auto wide = static_cast<ImWchar>(code <= 0xFFFF ? code : kReplacement);
@@ -46,8 +57,26 @@ float Advance(const ImFont& font, char32_t code) {
 
 void TextMeshBuilder::BreakLines(const engine::Text& text, const ImFont& font,
                                  float unitsPerPixel) {
-    lines_.clear();
     const float wrap = text.wrapWidth > 0 ? text.wrapWidth : 0;
+    const std::size_t count = BreakAt(wrap, font, unitsPerPixel);
+    if (wrap <= 0 || count < 2)
+        return;
+    // The narrowest width that still takes no more lines evens them out;
+    // narrower greedy breaks never take fewer lines, so halving finds it.
+    float fits = wrap;
+    float tooNarrow = 0;
+    for (int step = 0; step < kBalanceSteps; ++step) {
+        const float width = (fits + tooNarrow) / 2;
+        if (BreakAt(width, font, unitsPerPixel) <= count)
+            fits = width;
+        else
+            tooNarrow = width;
+    }
+    BreakAt(fits, font, unitsPerPixel);
+}
+
+std::size_t TextMeshBuilder::BreakAt(float wrap, const ImFont& font, float unitsPerPixel) {
+    lines_.clear();
     Line line;
     // The line as it stood before the word being measured, to fall back on.
     std::size_t lastSpace = 0;
@@ -79,11 +108,24 @@ void TextMeshBuilder::BreakLines(const engine::Text& text, const ImFont& font,
     }
     line.end = codepoints_.size();
     lines_.push_back(line);
+    return lines_.size();
+}
+
+std::vector<std::string> TextMeshBuilder::Lines(const engine::Text& text, const ImFont& font) {
+    std::vector<std::string> parts;
+    Decode(text.text, codepoints_, offsets_);
+    if (codepoints_.empty() || font.FontSize <= 0 || text.fontSize <= 0)
+        return parts;
+    BreakLines(text, font, text.fontSize / font.FontSize);
+    for (const Line& line : lines_)
+        parts.push_back(
+            text.text.substr(offsets_[line.begin], offsets_[line.end] - offsets_[line.begin]));
+    return parts;
 }
 
 HudRect TextMeshBuilder::Build(const engine::Text& text, const ImFont& font,
                                std::vector<engine::UIVertex>& vertices) {
-    Decode(text.text, codepoints_);
+    Decode(text.text, codepoints_, offsets_);
     if (codepoints_.empty() || font.FontSize <= 0 || text.fontSize <= 0)
         return {};
     const float unitsPerPixel = text.fontSize / font.FontSize;
@@ -97,9 +139,9 @@ HudRect TextMeshBuilder::Build(const engine::Text& text, const ImFont& font,
     bool first = true;
     for (std::size_t row = 0; row < lines_.size(); ++row) {
         const Line& line = lines_[row];
-        float x = text.alignment == engine::TextAnchor::MiddleLeft     ? 0
+        float x = text.alignment == engine::TextAnchor::MiddleLeft    ? 0
                   : text.alignment == engine::TextAnchor::MiddleRight ? -line.width
-                                                                       : -line.width * 0.5f;
+                                                                      : -line.width * 0.5f;
         bounds.min.x = first ? x : std::min(bounds.min.x, x);
         bounds.max.x = first ? x + line.width : std::max(bounds.max.x, x + line.width);
         first = false;

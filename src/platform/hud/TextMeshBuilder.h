@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -29,7 +30,10 @@ struct HudRect {
 /// mesh effects rewrite and the HUD draws: a triangle list, six vertices a
 /// glyph, in the text's own units (y up, origin at its object's position, a
 /// line `fontSize` high), lines broken between words at the text's wrap
-/// width and aligned by its alignment, the block centred up and down.
+/// width and aligned by its alignment, the block centred up and down. A
+/// text that needs more than one line is broken evenly: into as few lines
+/// as the wrap width allows, each about as long as the others, so no word
+/// is left alone on the last line.
 /// Keeps its scratch lists, so building allocates nothing once warm.
 class TextMeshBuilder {
 public:
@@ -39,6 +43,9 @@ public:
     HudRect Build(const engine::Text& text, const ImFont& font,
                   std::vector<engine::UIVertex>& vertices);
 
+    /// The lines `text` is broken into, measured with `font`, as parts of its text.
+    std::vector<std::string> Lines(const engine::Text& text, const ImFont& font);
+
 private:
     struct Line {
         std::size_t begin = 0;
@@ -47,8 +54,12 @@ private:
     };
 
     void BreakLines(const engine::Text& text, const ImFont& font, float unitsPerPixel);
+    /// Breaks the text greedily at `wrap` (0: only at line ends); returns the number of lines.
+    std::size_t BreakAt(float wrap, const ImFont& font, float unitsPerPixel);
 
     std::vector<char32_t> codepoints_;
+    /// Where each code point starts in the text, in bytes, and the text's length last.
+    std::vector<std::size_t> offsets_;
     std::vector<Line> lines_;
 };
 

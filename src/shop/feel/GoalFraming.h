@@ -6,8 +6,9 @@
 
 namespace shopfloor::shop {
 
-/// Hands the guide's present goal to the camera's framing every frame, so
-/// that a new player sees where to go next beside the figure.
+/// Hands the guide's present goal, and how high its arrow reaches over it,
+/// to the camera's framing every frame, so that a new player sees where to
+/// go next beside the figure.
 class GoalFraming : public engine::Component {
 public:
     engine::Ref<CameraFraming> focus;

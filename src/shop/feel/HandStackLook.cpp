@@ -7,6 +7,11 @@
 #include "engine/Scene.h"
 
 namespace shopfloor::shop {
+namespace {
+// A carried box's place above the one under it, and a box's height in its place.
+constexpr float kStepUnits = 0.15f;
+constexpr float kBoxHeightUnits = 0.15f;
+}  // namespace
 
 glm::vec3 HandStackLook::ScaleFor(int count) const {
     if (count <= fullCount || fullCount <= 0)
@@ -19,6 +24,13 @@ glm::vec3 HandStackLook::ScaleFor(int count) const {
     return {across, up, across};
 }
 
+float HandStackLook::Top() const {
+    const int count = carrying ? carrying->currentCount : 0;
+    const float boxes =
+        static_cast<float>(count) * kStepUnits + (count > 0 ? kBoxHeightUnits : 0.0f);
+    return transform().position().y + transform().localScale().y * boxes;
+}
+
 void HandStackLook::LateUpdate() {
     if (!carrying)
         return;
@@ -26,6 +38,8 @@ void HandStackLook::LateUpdate() {
     const glm::vec3 now = transform().localScale();
     const float t = std::clamp(scene().time.deltaTime * rate, 0.0f, 1.0f);
     transform().SetLocalScale(now + (goal - now) * t);
+    if (framing)
+        framing->figureTop = std::max(Top(), figureHeight);
 }
 
 }  // namespace shopfloor::shop

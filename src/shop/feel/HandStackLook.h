@@ -3,6 +3,7 @@
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "player/CameraFraming.h"
 #include "player/PickManager.h"
 
 namespace shopfloor::shop {
@@ -16,6 +17,8 @@ namespace shopfloor::shop {
 class HandStackLook : public engine::Component {
 public:
     engine::Ref<PickManager> carrying;
+    /// The camera's framing, told how high the figure reaches with its stack.
+    engine::Ref<CameraFraming> framing;
     /// The anchor's scale while the stack is short.
     float fullScale = 2.2f;
     /// Up to this many boxes the stack keeps `fullScale`.
@@ -26,11 +29,15 @@ public:
     float widthFall = 0.25f;
     /// How quickly the scale follows the stack, per second.
     float rate = 8;
+    /// How high the figure itself reaches, empty-handed.
+    float figureHeight = 2;
 
     void LateUpdate() override;
 
     /// The scale (across, up, across) that suits a stack of `count` boxes.
     glm::vec3 ScaleFor(int count) const;
+    /// How high over the floor the stack's top box reaches, as drawn now.
+    float Top() const;
 };
 
 }  // namespace shopfloor::shop

@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/Component.h"
@@ -26,6 +27,9 @@ public:
                      engine::Color color);
 
 private:
+    /// The screen point `at`, moved in just enough for the whole text to show.
+    glm::vec2 KeptOnScreen(glm::vec2 at) const;
+
     float age_ = 0;
 };
 

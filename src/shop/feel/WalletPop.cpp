@@ -17,7 +17,9 @@ void WalletPop::LateUpdate() {
     if (!wallet)
         return;
     const std::int64_t money = wallet->MyMoney();
-    if (money > last_)
+    // A collection adds money every frame: each bounce runs its course, and
+    // the next one starts with the money that came meanwhile.
+    if (money > last_ && age_ >= duration)
         age_ = 0;
     last_ = money;
     age_ += scene().time.unscaledDeltaTime;

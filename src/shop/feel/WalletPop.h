@@ -9,15 +9,17 @@
 
 namespace shopfloor::shop {
 
-/// Makes the wallet's icon and amount pop, a quick swell and settle, each
-/// time money lands in the wallet.
+/// Makes the wallet's icon and amount bounce, a small quick swell and
+/// settle, as money lands in the wallet: the amount stays readable all the
+/// while, and a collection that adds money frame after frame bounces it
+/// again and again rather than holding it swollen.
 class WalletPop : public engine::Component {
 public:
     engine::Ref<SaveManager> wallet;
     /// What pops: the wallet's icon and its amount.
     std::vector<engine::Ref<engine::GameObject>> parts;
     /// How much larger at the top of the pop, and how long the pop lasts.
-    float swell = 0.3f;
+    float swell = 0.15f;
     float duration = 0.22f;
 
     void Start() override;

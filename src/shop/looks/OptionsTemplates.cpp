@@ -3,6 +3,7 @@
 #include "engine/ScreenAnchor.h"
 #include "presentation/BackgroundMusic.h"
 #include "presentation/FadingBanner.h"
+#include "shop/feel/TipWrap.h"
 #include "shop/looks/Palette.h"
 #include "shop/looks/Shapes.h"
 
@@ -16,8 +17,11 @@ namespace shopfloor::shop {
 namespace {
 
 constexpr glm::vec2 kTopLeft{0, 1};
+constexpr glm::vec2 kTopRight{1, 1};
 constexpr glm::vec2 kBottomCentre{0.5f, 0};
-constexpr float kTipWidth = 680;
+// A tip's lines: a narrow column beside the shop, or a wide plate under it.
+constexpr float kTipWidth = 250;
+constexpr float kTallTipWidth = 680;
 
 // A downward arrow: a shaft over a diamond head whose lowest corner points at the goal.
 engine::Ref<engine::GameObject> BuildArrow(engine::Scene& scene, const char* name,
@@ -114,32 +118,38 @@ LearnManager& BuildTutorialGuide(engine::Scene& scene, engine::Transform& uiRoot
     scene.Build([&] {
         engine::GameObject& guide = Child(uiRoot.gameObject(), "LearnManager", {0, 0, 0});
         auto& learn = guide.AddComponent<LearnManager>();
-        // The stage tips share one place low on the screen, clear of the
-        // piles at the back of the shop and of the zone widgets over the
-        // desks: under the badges in a wide window, above them in a tall
-        // one, where they cover neither the options panel nor the zones.
+        // The stage tips share one place under the wallet: in a wide window
+        // a narrow column in the top right corner, beside the shop's back
+        // wall; in a tall one a wide plate under the shop, above the staff
+        // panel's place.
         auto tip = [&](const char* name, const char* text) {
             engine::GameObject& object = Child(guide, name, {0, 0, 0});
-            engine::Text& label = AddChildLabel(object, text, 30, kTipText);
-            label.wrapWidth = kTipWidth;
+            engine::Text& label = AddChildLabel(object, text, 28, kTipText);
             label.plate = kPanelFace;
-            engine::ScreenAnchor::Keep(object, kBottomCentre).offset = {0, 40};
-            object.GetComponent<engine::ScreenAnchor>()->InPortrait(kBottomCentre, {0, 230});
+            auto& wrap = object.AddComponent<TipWrap>();
+            wrap.label = label;
+            wrap.wideWidth = kTipWidth;
+            wrap.tallWidth = kTallTipWidth;
+            auto& place = engine::ScreenAnchor::Keep(object, kTopRight);
+            place.offset = {-16 - kTipWidth / 2, -142};
+            place.InPortrait(kBottomCentre, {0, 200});
             return engine::Ref<engine::GameObject>(object);
         };
         learn.t1 = tip("Tip1", "Pick up boxes at the stock pile");
         learn.t2 = tip("Tip2", "Bring the boxes to your desk");
         learn.t3 = tip("Tip3", "Walk onto the money to collect it");
         // Badges of a stage reached: they say so for a few seconds, then fade.
-        auto banner = [&](const char* name, const char* text, float height) {
+        // In a tall window they stand over the tips, clear of the staff panel.
+        auto banner = [&](const char* name, const char* text, float height, float tallHeight) {
             engine::GameObject& object = Child(guide, name, {0, 0, 0});
             auto& fading = object.AddComponent<FadingBanner>();
             fading.label = AddChildLabel(object, text, 30, kBannerText);
             engine::ScreenAnchor::Keep(object, kBottomCentre).offset = {0, height};
+            object.GetComponent<engine::ScreenAnchor>()->InPortrait(kBottomCentre, {0, tallHeight});
             return engine::Ref<engine::GameObject>(object);
         };
-        learn.lead1 = banner("Lead1", "Customers are on their way!", 90);
-        learn.lead2 = banner("Lead2", "Tutorial done: your shop is growing!", 140);
+        learn.lead1 = banner("Lead1", "Customers are on their way!", 90, 265);
+        learn.lead2 = banner("Lead2", "Tutorial done: your shop is growing!", 140, 300);
         // The arrows float over the goal in the world, the first during the
         // first stage, the second after it.
         learn.a1 = BuildArrow(scene, "Arrow1", kFirstGuideArrow);

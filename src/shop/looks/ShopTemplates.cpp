@@ -15,6 +15,7 @@
 #include "player/PickManager.h"
 #include "presentation/AwardJump.h"
 #include "presentation/EffectSound.h"
+#include "shop/feel/BillFlight.h"
 #include "shop/looks/Palette.h"
 #include "shop/looks/Shapes.h"
 #include "shop/scene/ShopLayout.h"
@@ -22,6 +23,9 @@
 
 namespace shopfloor::shop {
 namespace {
+
+// The height of the dark seam along a box's base.
+constexpr float kSeamUnits = 0.07f;
 
 // Four slots along the desk top, 1.1 apart; customers stand 1.6 in front.
 constexpr int kSlots = 4;
@@ -34,6 +38,11 @@ struct KindLook {
     glm::vec3 deviceSize;
 };
 
+engine::Color Darker(engine::Color color, float towardsBlack) {
+    const float keep = 1 - towardsBlack;
+    return {color.r * keep, color.g * keep, color.b * keep, color.a};
+}
+
 engine::Color Lighter(engine::Color color, float towardsWhite) {
     return {color.r + (1 - color.r) * towardsWhite, color.g + (1 - color.g) * towardsWhite,
             color.b + (1 - color.b) * towardsWhite, color.a};
@@ -42,13 +51,13 @@ engine::Color Lighter(engine::Color color, float towardsWhite) {
 KindLook LookOf(DeviceKind kind) {
     switch (kind) {
         case DeviceKind::ipad:
-            return {kIpadBox, kIpadBody, {1.1f, 0.55f, 0.4f}, {0.55f, 0.04f, 0.75f}};
+            return {kIpadBox, kIpadBody, {1.1f, 0.48f, 0.4f}, {0.55f, 0.04f, 0.75f}};
         case DeviceKind::mac:
-            return {kMacBox, kMacBody, {1.1f, 0.55f, 0.4f}, {0.8f, 0.05f, 0.6f}};
+            return {kMacBox, kMacBody, {1.1f, 0.48f, 0.4f}, {0.8f, 0.05f, 0.6f}};
         case DeviceKind::iphone:
             break;
     }
-    return {kIphoneBox, kIphoneBody, {1.1f, 0.55f, 0.4f}, {0.32f, 0.04f, 0.62f}};
+    return {kIphoneBox, kIphoneBody, {1.1f, 0.48f, 0.4f}, {0.32f, 0.04f, 0.62f}};
 }
 
 }  // namespace
@@ -93,6 +102,10 @@ engine::Prefab DeviceBox(DeviceKind kind) {
         const KindLook look = LookOf(kind);
         const glm::vec3 size = look.boxSize;
         AddShape(box, engine::MeshShape::Box, size, {0, size.y / 2, 0}, look.box);
+        // A dark base seam: boxes stacked close still read one by one.
+        AddShape(Child(box, "Seam", {0, 0, 0}), engine::MeshShape::Box,
+                 {size.x + 0.02f, kSeamUnits, size.z + 0.02f}, {0, kSeamUnits / 2, 0},
+                 Darker(look.box, 0.45f));
         // Packing tape over the lid and down the sides, and a printed device on the front.
         engine::GameObject& tape = Child(box, "Tape", {0, 0, 0});
         AddShape(tape, engine::MeshShape::Box, {0.16f, size.y + 0.02f, size.z + 0.02f},
@@ -124,13 +137,24 @@ engine::Prefab DisplayModel(DeviceKind kind) {
 
 engine::Prefab FlyCashIcon() {
     return engine::Prefab("FlyCash", [](engine::GameObject& icon) {
-        engine::GameObject& face = Child(icon, "Face", {0, 0, 0});
-        auto& image = face.AddComponent<engine::Image>();
-        image.sprite = "cash";
-        image.color = kBanknoteGreen;
-        image.size = {40, 40};
+        // A bill: an inked edge round a green face with a seal in its middle.
+        engine::GameObject& path = Child(icon, "Path", {0, 0, 0});
+        engine::GameObject& face = Child(path, "Face", {0, 0, 0});
+        auto& edge = face.AddComponent<engine::Image>();
+        edge.sprite = "bill";
+        edge.color = kBanknoteInk;
+        edge.size = {50, 28};
+        auto& paper = Child(face, "Paper", {0, 0, 0}).AddComponent<engine::Image>();
+        paper.sprite = "bill";
+        paper.color = kBanknoteGreen;
+        paper.size = {44, 22};
+        auto& seal = Child(face, "Seal", {0, 0, 0}).AddComponent<engine::Image>();
+        seal.sprite = "dot";
+        seal.color = kBanknoteEdge;
+        seal.size = {13, 13};
         icon.AddComponent<engine::Animator>();
         icon.AddComponent<AwardJump>().face = face.transform();
+        icon.AddComponent<BillFlight>().path = path.transform();
         icon.AddComponent<EffectSound>().sound = &OptionManager::OnCash;
     });
 }

@@ -52,16 +52,37 @@
 namespace shopfloor::shop {
 namespace {
 
+constexpr glm::vec2 kStaffPanelSize{640, 140};
+constexpr glm::vec2 kStaffButton{196, 56};
+constexpr float kStaffColumn = 208;
+
 constexpr float kCameraPitchDegrees = 40;
+// A phone held upright looks down more steeply, to show the shop's depth with its width.
+constexpr float kTallCameraPitchDegrees = 58;
 constexpr float kCameraFieldOfViewDegrees = 30;
 constexpr float kCameraDistanceUnits = 40;
-// A phone held upright still shows this much of the floor's width around the figure.
-constexpr float kLeastSeenWidthUnits = 22;
-// The pavement and street in front of the shop, that the camera may show.
-constexpr float kPavementDepth = 6;
+// A phone held upright still shows the floor's whole width, walls and all.
+constexpr float kLeastSeenWidthUnits = 31;
+// Every picture shows the shop's depth from the mats and registers at the
+// front to the guide's arrow over a pile at the back.
+constexpr float kLeastSeenDepthUnits = 38;
+// The pavement in front of the shop that the camera may show: the street stays out.
+constexpr float kPavementDepthUnits = 2;
+// Behind the back wall, the wall's top and a strip beyond.
+constexpr float kBeyondBackWallUnits = 1;
+// The interface's bands (top, bottom) in its reference units: a wide
+// picture keeps its interface in the corners beside the shop, a tall one
+// above and below it.
+constexpr glm::vec2 kWideInterfaceBands{0, 0};
+constexpr glm::vec2 kTallInterfaceBands{100, 300};
 constexpr float kFloorTile = 2;
 
 constexpr glm::vec2 kTopCentre{0.5f, 1};
+constexpr glm::vec2 kTopRight{1, 1};
+constexpr glm::vec2 kBottomCentre{0.5f, 0};
+// The wallet's icon from its corner, and its amount from the icon, in the interface's units.
+constexpr glm::vec2 kWalletIcon{-215, -50};
+constexpr glm::vec2 kWalletAmount{34, 0};
 
 struct Interface {
     engine::Transform* root;
@@ -144,23 +165,33 @@ CameraFraming& BuildCamera(engine::Scene& scene, const ShopLayout& layout,
     engine::GameObject& focus = Place(scene, "CameraFraming", player.position());
     auto& framing = focus.AddComponent<CameraFraming>();
     framing.figure = player;
-    // The view may show the floor, the walls' tops and the pavement in front.
+    // The view may show the floor, the walls' tops and a strip of pavement
+    // in front (and the guide's arrow over its goal, which the guide's
+    // framing hands on).
     const glm::vec3 floor = layout.floorSize;
-    framing.boundsMin = {-floor.x / 2 - 1, -floor.z / 2 - kPavementDepth};
-    framing.boundsMax = {floor.x / 2 + 1, floor.z / 2 + 1};
+    framing.boundsMin = {-floor.x / 2 - 1, -floor.z / 2 - kPavementDepthUnits};
+    framing.boundsMax = {floor.x / 2 + 1, floor.z / 2 + kBeyondBackWallUnits};
     framing.minimumWidth = kLeastSeenWidthUnits;
-    // The camera object stands where it looks: the offset lifts the view up
-    // and back along the camera's own axes. A moderate pitch and a narrow
-    // field keep figures upright even in the picture's corners.
-    engine::GameObject& camera = Place(scene, "Main Camera", player.position());
+    framing.minimumDepth = kLeastSeenDepthUnits;
+    framing.widePitch = kCameraPitchDegrees;
+    framing.tallPitch = kTallCameraPitchDegrees;
+    framing.wideBands = kWideInterfaceBands;
+    framing.tallBands = kTallInterfaceBands;
+    // The rig trails the focus and keeps its rotation; the camera under it
+    // stands where it looks, the offset lifting the view up and back along
+    // its own axes. A moderate pitch and a narrow field keep figures upright
+    // even in the picture's corners.
+    engine::GameObject& rig = Place(scene, "CameraRig", player.position());
+    rig.AddComponent<CameraFollow>().target = focus.transform();
+    engine::GameObject& camera = Place(scene, "Main Camera", player.position(), &rig.transform());
     camera.tag = "MainCamera";
-    camera.transform().SetEulerAngles({kCameraPitchDegrees, 0, 0});
+    camera.transform().SetLocalEulerAngles({kCameraPitchDegrees, 0, 0});
     auto& view = camera.AddComponent<engine::Camera>();
     view.fieldOfView = kCameraFieldOfViewDegrees;
     offset = &camera.AddComponent<engine::CameraOffset>();
     offset->m_Offset = {0, 0, -kCameraDistanceUnits};
-    camera.AddComponent<CameraFollow>().target = focus.transform();
     framing.view = view;
+    framing.lens = camera.transform();
     return framing;
 }
 
@@ -191,35 +222,40 @@ Interface BuildInterface(engine::Scene& scene) {
     engine::Text& money =
         AddText(scene, root.transform(), {screen.x / 2 - 6, screen.y - 50, 0}, 44);
     money.alignment = engine::TextAnchor::MiddleLeft;
-    // The wallet stays at the top centre whatever the window's size.
-    engine::ScreenAnchor::Keep(icon, kTopCentre);
-    engine::ScreenAnchor::Keep(money.gameObject(), kTopCentre);
+    // The wallet stands in the top right corner, beside the shop's back wall,
+    // in a wide window, and at the top centre, over the back wall, in a tall one.
+    engine::ScreenAnchor::Keep(icon, kTopRight).offset = kWalletIcon;
+    icon.GetComponent<engine::ScreenAnchor>()->InPortrait(kTopCentre, {-40, -50});
+    engine::ScreenAnchor::Keep(money.gameObject(), kTopRight).offset = kWalletIcon + kWalletAmount;
+    money.GetComponent<engine::ScreenAnchor>()->InPortrait(kTopCentre,
+                                                           glm::vec2(-40, -50) + kWalletAmount);
     return {&root.transform(), &money, &icon.transform(), &ring};
 }
 
-/// The staff panel: three rows of a level text, a price text and a buy button.
+/// The staff panel: a strip of three columns, each a title and a level over
+/// a buy button showing the price. It opens while the figure stands on the
+/// staff mat at the shop's front, so it keeps to the other side of the
+/// picture: across the top of a wide window, between the options and the
+/// wallet, and across the bottom of a tall one, under the shop.
 engine::GameObject& BuildStaffPanel(engine::Scene& scene, const Interface& ui) {
     const glm::vec2 centre = scene.screenSize / 2.0f;
     engine::GameObject& panel = Place(scene, "StaffPanel", {centre, 0}, ui.root);
-    engine::ScreenAnchor::Keep(panel, {0.5f, 0.5f});
     auto& background = panel.AddComponent<engine::Image>();
     background.color = kPanelFace;
-    background.size = {520, 330};
-    AddText(scene, panel.transform(), {centre.x, centre.y + 130, 0}, 36, engine::Color::Black())
-        .text = "STAFF";
+    background.size = kStaffPanelSize;
     panel.SetActive(false);
     return panel;
 }
 
 void WireStaffPanel(engine::Scene& scene, engine::GameObject& panel, SaveManager& wallet) {
-    const glm::vec2 centre = scene.screenSize / 2.0f;
-    struct Row {
+    const glm::vec2 centre(panel.transform().position());
+    struct Column {
         const char* title;
         engine::Ref<engine::Text>* level;
         engine::Ref<engine::Text>* price;
         void (SaveManager::*buy)();
     };
-    const Row rows[] = {
+    const Column columns[] = {
         {"Hire", &wallet.helperNumText, &wallet.helperNumUpText, &SaveManager::HR_点击雇佣},
         {"Speed", &wallet.helperSpeedText, &wallet.helperSpeedUpText,
          &SaveManager::HR_点击升级速度},
@@ -227,26 +263,36 @@ void WireStaffPanel(engine::Scene& scene, engine::GameObject& panel, SaveManager
          &SaveManager::HR_点击升级搬运},
     };
     engine::Ref<SaveManager> owner(wallet);
+    engine::Transform& parent = panel.transform();
     for (int i = 0; i < 3; ++i) {
-        const float y = centre.y + 60 - 85.0f * static_cast<float>(i);
-        engine::Transform& parent = panel.transform();
-        AddText(scene, parent, {centre.x - 180, y, 0}, 28, engine::Color::Black()).text =
-            rows[i].title;
-        *rows[i].level = AddText(scene, parent, {centre.x - 50, y, 0}, 28, engine::Color::Black());
-        engine::GameObject& button = Place(scene, "BuyButton", {centre.x + 150, y, 0}, &parent);
+        const float x = centre.x + kStaffColumn * static_cast<float>(i - 1);
+        const float top = centre.y + 36;
+        engine::Text& title =
+            AddText(scene, parent, {x - kStaffButton.x / 2, top, 0}, 28, engine::Color::Black());
+        title.text = columns[i].title;
+        title.alignment = engine::TextAnchor::MiddleLeft;
+        engine::Text& level =
+            AddText(scene, parent, {x + kStaffButton.x / 2, top, 0}, 28, engine::Color::Black());
+        level.alignment = engine::TextAnchor::MiddleRight;
+        *columns[i].level = level;
+        engine::GameObject& button = Place(scene, "BuyButton", {x, centre.y - 20, 0}, &parent);
         auto& face = button.AddComponent<engine::Image>();
         face.color = kButtonFace;
-        face.size = {150, 60};
+        face.size = kStaffButton;
         auto& click = button.AddComponent<engine::Button>();
         click.size = face.size;
-        click.onClick = [owner, buy = rows[i].buy] {
+        click.onClick = [owner, buy = columns[i].buy] {
             if (owner)
                 (owner.get()->*buy)();
             if (OptionManager* options = OptionManager::instance.get())
                 options->OnClick();
         };
-        *rows[i].price = AddText(scene, button.transform(), {centre.x + 150, y, 0}, 28);
+        *columns[i].price = AddText(scene, button.transform(), {x, centre.y - 20, 0}, 28);
     }
+    const float fromEdge = 20 + kStaffPanelSize.y / 2;
+    engine::ScreenAnchor& place = engine::ScreenAnchor::Keep(panel, kTopCentre);
+    place.offset = {0, -fromEdge};
+    place.InPortrait(kBottomCentre, {0, fromEdge});
 }
 
 engine::GameObject& BuildMoneyPile(engine::Scene& scene, glm::vec3 position) {
@@ -378,6 +424,7 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout,
         engine::GameObject& figure = BuildPlayer(scene, layout, staffPanel);
         engine::CameraOffset* cameraOffset = nullptr;
         framing = &BuildCamera(scene, layout, cameraOffset, figure.transform());
+        figure.GetComponentInChildren<HandStackLook>()->framing = *framing;
         BuildFloorRecolour(scene, floor, *ui.walletRing, *framing->view);
         auto& goalFraming = framing->gameObject().AddComponent<GoalFraming>();
         goalFraming.focus = *framing;
@@ -416,7 +463,7 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout,
     guide->UpdateLeadPart();
     // The figure is back at its saved place by now: the camera starts over it.
     framing->Frame();
-    framing->view->transform().SetPosition(framing->transform().position());
+    framing->view->transform().parent()->SetPosition(framing->transform().position());
     // Once the managers are awake, each pile restores its stock under its
     // own save string.
     for (std::size_t i = 0; i < piles.size(); ++i)
