@@ -134,6 +134,27 @@ protected:
         return box;
     }
 
+    /// A yellow interface face of `size` centred at (x, the screen's middle).
+    engine::GameObject& AddFace(float x, const char* sprite, glm::vec2 size) {
+        engine::GameObject& object =
+            scene.CreateObject(sprite, &scene.FindWithTag("UIRoot")->transform());
+        object.transform().SetPosition({x, kHeight / 2.0f, 0});
+        engine::Image& face = object.AddComponent<engine::Image>();
+        face.sprite = sprite;
+        face.color = {1, 0.8f, 0, 1};
+        face.size = size;
+        return object;
+    }
+
+    /// Renders the scene to a PNG under `name`, reads it back and removes the file.
+    Png Shot(const char* name) {
+        const std::string path = PngPath(name);
+        EXPECT_TRUE(platform::RenderScreenshot(scene, path));
+        Png png(path);
+        std::filesystem::remove(path);
+        return png;
+    }
+
     std::string PngPath(const char* name) const {
         return (std::filesystem::temp_directory_path() /
                 (std::string("shopfloor_") + name + "_" + std::to_string(::getpid()) + ".png"))
@@ -209,20 +230,9 @@ TEST_F(OffscreenRenderTest, UnwritableScreenshotPathFailsWithOneLine) {
 }  // namespace
 
 TEST_F(OffscreenRenderTest, SwitchedOffSpritesShowGreyedOut) {
-    engine::GameObject* root = scene.FindWithTag("UIRoot");
-    const auto addSwitch = [&](const char* sprite, float x) {
-        engine::GameObject& button = scene.CreateObject(sprite, &root->transform());
-        button.transform().SetPosition({x, kHeight / 2.0f, 0});
-        engine::Image& face = button.AddComponent<engine::Image>();
-        face.sprite = sprite;
-        face.color = {1, 0.8f, 0, 1};
-        face.size = {80, 50};
-    };
-    addSwitch("sound_on", 200);
-    addSwitch("sound_off", 440);
-    const std::string path = PngPath("switches");
-    ASSERT_TRUE(platform::RenderScreenshot(scene, path));
-    const Png png(path);
+    AddFace(200, "sound_on", {80, 50});
+    AddFace(440, "sound_off", {80, 50});
+    const Png png = Shot("switches");
     ASSERT_TRUE(png.loaded());
     const Pixel on = png.AtScreen(200, kHeight / 2.0f);
     const Pixel off = png.AtScreen(440, kHeight / 2.0f);
@@ -230,24 +240,12 @@ TEST_F(OffscreenRenderTest, SwitchedOffSpritesShowGreyedOut) {
     EXPECT_GT(on.g, 150);
     EXPECT_LT(off.r, on.r - 60) << "the switched-off face is greyed out";
     EXPECT_LT(off.g, on.g);
-    std::filesystem::remove(path);
 }
 
 TEST_F(OffscreenRenderTest, AButtonHeldDownDrawsDarkerAndDrawnIn) {
-    engine::GameObject* root = scene.FindWithTag("UIRoot");
-    const auto addButton = [&](float x, bool pressed) {
-        engine::GameObject& object = scene.CreateObject("Button", &root->transform());
-        object.transform().SetPosition({x, kHeight / 2.0f, 0});
-        engine::Image& face = object.AddComponent<engine::Image>();
-        face.color = {1, 0.8f, 0, 1};
-        face.size = {120, 60};
-        object.AddComponent<engine::Button>().pressed = pressed;
-    };
-    addButton(200, false);
-    addButton(440, true);
-    const std::string path = PngPath("pressed");
-    ASSERT_TRUE(platform::RenderScreenshot(scene, path));
-    const Png png(path);
+    AddFace(200, "button", {120, 60}).AddComponent<engine::Button>();
+    AddFace(440, "button", {120, 60}).AddComponent<engine::Button>().pressed = true;
+    const Png png = Shot("pressed");
     ASSERT_TRUE(png.loaded());
     const Pixel up = png.AtScreen(200, kHeight / 2.0f);
     const Pixel down = png.AtScreen(440, kHeight / 2.0f);
@@ -257,7 +255,6 @@ TEST_F(OffscreenRenderTest, AButtonHeldDownDrawsDarkerAndDrawnIn) {
     // Just inside the face's edge, the held one has drawn in.
     EXPECT_FALSE(IsBackground(png.AtScreen(200 - 58, kHeight / 2.0f)));
     EXPECT_TRUE(IsBackground(png.AtScreen(440 - 58, kHeight / 2.0f)));
-    std::filesystem::remove(path);
 }
 
 TEST_F(OffscreenRenderTest, APlatedTextStandsOnAPlateFittedToItsWordsAndAPlainOneDoesNot) {
