@@ -32,12 +32,16 @@ constexpr int kLocateNodes = 128;
 // Closer than this to its spot on the mesh, an agent counts as standing on it.
 constexpr float kOnMesh = 0.01f;
 // The first neighbour search reaches this share of the neighbour range (in a
-// crowd it mostly finds enough there), the grid's cells are as wide, and
-// never narrower than kMinNeighbourCell: a dense crowd of 5,000 keeps about
-// 47 others within a unit of each agent, and cells twice as wide as the first
-// reach hand the search three times the candidates.
+// crowd it mostly finds enough there); each next one reaches twice as far.
+// The first two search a grid of cells as wide as the first reach (never
+// narrower than kMinNeighbourCell): a dense crowd of 5,000 keeps about 47
+// others within a unit of each agent, and cells twice as wide hand the
+// search three times the candidates. The last two, which the agents of a
+// sparse crowd need, search a grid of cells twice as wide: in the fine one
+// the whole range spans four times the cells, nearly all of them empty.
 constexpr float kFirstReach = 0.125f;
 constexpr float kMinNeighbourCell = 0.25f;
+constexpr int kNearSearches = 2;
 // Closer than this, two agents stand on one spot.
 constexpr float kSameSpot = 0.001f;
 constexpr float kMinRadius = 0.05f;
@@ -334,7 +338,8 @@ void AvoidanceSolver::PrepareGrid() {
     positions_.resize(active_.size());
     for (std::size_t i = 0; i < active_.size(); ++i)
         positions_[i] = active_[i]->position;
-    grid_.Build(positions_, NeighbourCell());
+    nearGrid_.Build(positions_, NeighbourCell());
+    farGrid_.Build(positions_, 2 * NeighbourCell());
 }
 
 void AvoidanceSolver::SolveOne(Lane& lane, Agent& agent, std::size_t self, bool sample,
@@ -401,9 +406,12 @@ void AvoidanceSolver::FindNeighbours(Agent& agent, std::size_t self) const {
     // agent within a search's reach is seen, so what it keeps is nearer than
     // anything beyond. Each search doubles the reach of the one before.
     const float range = settings_.neighbourRange;
-    for (const float reach :
-         {range * kFirstReach, range * kFirstReach * 2, range * kFirstReach * 4, range}) {
+    const std::array<float, 4> reaches = {range * kFirstReach, range * kFirstReach * 2,
+                                          range * kFirstReach * 4, range};
+    for (std::size_t search = 0; search < reaches.size(); ++search) {
+        const float reach = reaches[search];
         const float reachSquared = reach * reach;
+        const NeighbourGrid& grid = search < kNearSearches ? nearGrid_ : farGrid_;
         agent.neighbourCount = 0;
         const auto keepNearest = [&](const NeighbourGrid::Item& item) {
             if (item.index == self)
@@ -430,8 +438,8 @@ void AvoidanceSolver::FindNeighbours(Agent& agent, std::size_t self) const {
             distances[static_cast<std::size_t>(at)] = distance;
             agent.neighbourCount = std::min(agent.neighbourCount + 1, wanted);
         };
-        grid_.Query(agent.position.x - reach, agent.position.z - reach, agent.position.x + reach,
-                    agent.position.z + reach, keepNearest);
+        grid.Query(agent.position.x - reach, agent.position.z - reach, agent.position.x + reach,
+                   agent.position.z + reach, keepNearest);
         if (agent.neighbourCount == wanted)
             return;
     }

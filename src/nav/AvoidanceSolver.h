@@ -69,7 +69,7 @@ private:
     void SolveOne(Lane& lane, Agent& agent, std::size_t self, bool sample, float dt) const;
     /// Walks the step of `agent`'s new velocity over `dt` along the mesh, for Movement.
     void PrepareWalk(const Lane& lane, Agent& agent, float dt) const;
-    /// Width of the neighbour grid's cells, units.
+    /// Width of the near neighbour grid's cells, units.
     float NeighbourCell() const;
     void FindNeighbours(Agent& agent, std::size_t self) const;
     void UpdateBoundary(Lane& lane, Agent& agent) const;
@@ -87,7 +87,10 @@ private:
     NavBuildSettings settings_;
     const dtNavMesh* mesh_ = nullptr;
     std::unique_ptr<dtQueryFilter> filter_;
-    NeighbourGrid grid_;
+    // The crowd filed for the near neighbour searches, and in cells twice as
+    // wide for the far ones.
+    NeighbourGrid nearGrid_;
+    NeighbourGrid farGrid_;
     // Where the agents of the current solve stand, by their place in active_.
     std::vector<glm::vec3> positions_;
     // Lane 0 is the frame thread's, also used outside the solve.
