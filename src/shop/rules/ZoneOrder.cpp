@@ -64,10 +64,10 @@ void ZoneOrder::GiveBackStrandedMoney() {
         if (zone && zone.get() != open_.get())
             inClosedZones = SaturatingAdd(inClosedZones, std::max<std::int64_t>(Paid(*zone), 0));
     }
-    const std::int64_t onPile =
-        SaturatingMultiply(engine::Prefs::GetInt("cashh"), kBundleValue);
-    const std::int64_t have = SaturatingAdd(wallet->MyMoney(), onPile);
-    const std::int64_t rest = open_->needVale - Paid(*open_);
+    const std::int64_t onPile = SaturatingMultiply(engine::Prefs::GetInt("cashh"), kBundleValue);
+    // A damaged store may hold amounts below zero: they count as nothing.
+    const std::int64_t have = std::max<std::int64_t>(SaturatingAdd(wallet->MyMoney(), onPile), 0);
+    const std::int64_t rest = open_->needVale - std::max<std::int64_t>(Paid(*open_), 0);
     if (inClosedZones == 0 || have >= rest)
         return;
     for (const auto& zone : zones) {
