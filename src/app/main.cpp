@@ -296,10 +296,16 @@ struct Game {
     Game(shopfloor::shop::ShopLayout layout, std::unique_ptr<engine::PrefsStore> store,
          std::uint64_t seed)
         : layout(std::move(layout)), store(std::move(store)), scene(seed) {}
-    ~Game() {
-        scene.reset();
-        store->Close();
-        engine::Prefs::Use(nullptr);
+    ~Game() { Close(); }
+    /// Ends the shop and commits what is left; false when some changes could
+    /// not be saved, which the store's line has said. Only the first call counts.
+    bool Close() {
+        if (!saved) {
+            scene.reset();
+            saved = store->Close();
+            engine::Prefs::Use(nullptr);
+        }
+        return *saved;
     }
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -308,6 +314,7 @@ struct Game {
     std::unique_ptr<engine::PrefsStore> store;
     std::optional<engine::Scene> scene;
     std::chrono::steady_clock::time_point wallStart = std::chrono::steady_clock::now();
+    std::optional<bool> saved;
 };
 
 /// The game ready for its first frame, or none after one error line.
@@ -322,9 +329,9 @@ std::unique_ptr<Game> StartGame(const Options& options, const char* argv0) {
         std::cerr << "shopfloor: no place for the saved game: set HOME, XDG_DATA_HOME or --save\n";
         return nullptr;
     }
-    engine::SqlitePrefsOpen opened =
-        engine::OpenSqlitePrefs(*saveFile, SaveWriting(),
-                                {.backupMinimumKeys = shopfloor::shop::FirstStartKeyCount(*layout)});
+    engine::SqlitePrefsOpen opened = engine::OpenSqlitePrefs(
+        *saveFile, SaveWriting(),
+        {.backupMinimumKeys = shopfloor::shop::FirstStartKeyCount(*layout)});
     if (!opened.store) {
         std::cerr << "shopfloor: " << opened.error << '\n';
         return nullptr;
@@ -397,8 +404,7 @@ int Run(const Options& options, const char* argv0) {
     if (options.report && exitCode == 0)
         PrintReport(scene, game->layout, *game->store, wall.count());
     // The store's line has said how many changes are lost; the code says it too.
-    game->scene.reset();
-    return game->store->Close() ? exitCode : kUnsavedExit;
+    return game->Close() ? exitCode : kUnsavedExit;
 }
 
 }  // namespace

@@ -611,13 +611,11 @@ public:
         std::unique_lock<std::mutex> lock(mutex_);
         if (pending_.empty() && !committing_)
             return true;
-        if (thread_.joinable()) {
-            const std::uint64_t ticket = ++flushAsked_;
-            wake_.notify_one();
-            flushed_.wait(lock, [&] { return flushDone_ >= ticket || finished_; });
-        } else {
-            CommitPending(lock);
-        }
+        // A second try at once, as a failed commit's writes are pending
+        // again: a disk that was full a moment ago may have room now.
+        Flush(lock);
+        if (!pending_.empty())
+            Flush(lock);
         if (pending_.empty())
             return true;
         // Said here, at the clean exit that asked; the writer's last try at
@@ -639,6 +637,18 @@ public:
 private:
     using Batch = std::unordered_map<std::string, PrefValue>;
     using Clock = std::chrono::steady_clock;
+
+    /// One commit attempt of everything written so far, on the writer thread
+    /// or, without one, here.
+    void Flush(std::unique_lock<std::mutex>& lock) {
+        if (!thread_.joinable()) {
+            CommitPending(lock);
+            return;
+        }
+        const std::uint64_t ticket = ++flushAsked_;
+        wake_.notify_one();
+        flushed_.wait(lock, [&] { return flushDone_ >= ticket || finished_; });
+    }
 
     Clock::time_point NextSwap() const {
         return lastSwap_ + (failing_ ? kRetryInterval : kBatchInterval);
