@@ -300,6 +300,14 @@ bool CopyDatabase(sqlite3* from, sqlite3* to) {
 /// Changes a copy before it is checked; false when it failed.
 using FixUp = std::function<bool(sqlite3* copy)>;
 
+/// Runs `fixUp` on a fresh copy with the copy in rollback-journal mode, so
+/// that its changes are in the file itself when it is renamed into place: a
+/// copy of a WAL store is a WAL database too, and a WAL left behind by a
+/// checkpoint that failed on closing would not follow the file's new name.
+bool FixUpInPlace(sqlite3* copy, const FixUp& fixUp) {
+    return QueryText(copy, "PRAGMA journal_mode=delete") == "delete" && fixUp(copy);
+}
+
 /// Writes `to` as a copy of `from` (or as a new empty store) under a temporary
 /// name beside it, checks it and renames it into place, so a kill at any
 /// moment leaves the old file or a whole new one: never an empty file, a half
@@ -316,7 +324,7 @@ std::string WriteBeside(sqlite3* from, const fs::path& to, std::string_view suff
         if (!db) {
             why = copy.why;
         } else if (!(from ? CopyDatabase(from, db) : Exec(db, kCreateTable)) ||
-                   (fixUp && !fixUp(db)) ||
+                   (fixUp && !FixUpInPlace(db, fixUp)) ||
                    QueryText(db, fmt::format("PRAGMA journal_mode={}", journalMode).c_str()) !=
                        journalMode) {
             why = Cause(db);
