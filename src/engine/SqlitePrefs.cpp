@@ -455,7 +455,9 @@ Replacement RestoreOrCreate(const fs::path& file) {
     }
     std::string why = check.reason;
     // A backup with rows the table refuses is restored mended, as a store is.
-    if (check.state == FileState::Store || check.state == FileState::BadRows) {
+    if (check.state == FileState::Store) {
+        why = WriteBeside(from.db.get(), file, kNewSuffix, "wal");
+    } else if (check.state == FileState::BadRows) {
         why = WriteBeside(from.db.get(), file, kNewSuffix, "wal",
                           [](sqlite3* copy) { return RepairRows(copy) >= 0; });
     }
