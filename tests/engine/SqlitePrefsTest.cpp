@@ -544,6 +544,16 @@ TEST_F(BackedUpStore, RowsOfARefusedTypeAreMendedInACopyAndTheStoreIsKeptAside) 
         << "the next start backs up the mended store";
 }
 
+TEST_F(BackedUpStore, ABackupWithARowOfARefusedTypeIsRestoredMended) {
+    BreakTypes(backup(), "UPDATE prefs SET type = 'strinG' WHERE key = 'Money'");
+    fs::remove(file());
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetString("Money"), "810");
+    store.reset();
+    EXPECT_EQ(RawQuery(file(), "PRAGMA integrity_check"), "ok");
+}
+
 TEST_F(BackedUpStore, AStoreWithFewerKeysThanANewGameNeverReplacesTheBackup) {
     RawQuery(file(), "DELETE FROM prefs");
     const SqlitePrefsSettings twoKeys{.backupMinimumKeys = 2};
