@@ -6,9 +6,11 @@
 // OpenGL (which on llvmpipe includes the driver's vertex work, the shadow
 // map and the wait for the shaded frame that the last pass reads), its
 // draw calls, the corners it placed and the triangles it handed over in all
-// passes, and the processor time all threads spent per frame. Set
-// SHOPFLOOR_BENCH_SHOTS to a folder to look at each count's last frame;
-// LP_NUM_THREADS sets llvmpipe's drawing threads.
+// passes, and the processor time all threads spent per frame. A second
+// case draws the frame's last, full-screen pass alone, again and again over
+// the 200-customer frame: its cost grows with the screen's pixels, not the
+// scene. Set SHOPFLOOR_BENCH_SHOTS to a folder to look at each count's last
+// frame; LP_NUM_THREADS sets llvmpipe's drawing threads.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 

@@ -23,14 +23,13 @@ class Scene;
 
 namespace platform {
 
-/// Draws the scene's mesh renderers from its main camera in the shop's toon
-/// look: a sun with a soft shadow map fitted to what the camera sees, a
-/// sky-and-ground ambient, dark outlines, a rim light, gamma-correct colour,
-/// and soft contact shadows under figures, whose parts it poses from their
-/// animators. Every kind of shape is one instanced draw per pass, so the
-/// number of draw calls does not grow with the scene. Needs a current
-/// OpenGL 3.3 core context (or, with the ES dialect, an OpenGL ES 3.0 one,
-/// as a browser's WebGL2) for its whole life.
+/// Draws the scene's mesh renderers from its main camera in the shop's toon look: a sun with a
+/// soft shadow map fitted to what the camera sees, a sky-and-ground ambient, dark outlines,
+/// smoothed edges, a rim light, gamma-correct colour, and soft contact shadows under figures,
+/// whose parts it poses from their animators; round shapes seen small take coarser meshes. Every
+/// kind of shape is one instanced draw per pass, so the number of draw calls does not grow with
+/// the scene. Needs a current OpenGL 3.3 core context (or, with the ES dialect, an OpenGL ES 3.0
+/// one, as a browser's WebGL2) for its whole life.
 class Renderer final : private RendererDrawList::Visitor {
 public:
     explicit Renderer(GlslDialect dialect = GlslDialect::desktop330);
