@@ -4,7 +4,8 @@
 //  - the first frame on a fresh profile and on a reload (service worker);
 //  - the simulation: a headless autoplay under node against the native
 //    program, alternating, and their ratio;
-//  - one frame at 320x180 with 200 customers standing on the floor;
+//  - one frame at 320x180 and 1280x720, empty and with 200 customers
+//    standing on the floor (the native figures: bench_RenderBench);
 //  - a grown shop (a save of 30 minutes of autoplay) in a 412x915 phone
 //    viewport with the processor throttled 4x.
 //
@@ -90,18 +91,35 @@ async function frameCost(page, frames) {
   return page.evaluate((count) => Module._shopfloor_bench_frames(count), frames);
 }
 
-async function smallScreen(server) {
-  const folder = profile();
-  const browser = await openBrowser(chromium, folder, [],
-    { width: 320, height: 180, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
-  const page = await openGame(browser, server.address);
-  const empty = await frameCost(page, 120);
-  await page.evaluate(() => Module._shopfloor_bench_crowd(200));
-  const crowd = await frameCost(page, 120);
-  await browser.close();
-  rmSync(folder, { recursive: true, force: true });
-  console.log("== frame at 320x180 (ms, median of 120, drawn and waited for)");
-  console.log(`  the shop ${empty.toFixed(2)}   with 200 customers ${crowd.toFixed(2)}`);
+async function screenFrames(server) {
+  console.log("== one frame (ms, median of 120, drawn and waited for; CSS px at dpr 1)");
+  for (const [width, height] of [[320, 180], [1280, 720]]) {
+    const folder = profile();
+    const browser = await openBrowser(chromium, folder, [],
+      { width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    const page = await openGame(browser, server.address);
+    const empty = await frameCost(page, 120);
+    await page.evaluate(() => Module._shopfloor_bench_crowd(200));
+    const crowd = await frameCost(page, 120);
+    await browser.close();
+    rmSync(folder, { recursive: true, force: true });
+    console.log(`  ${width}x${height}: the shop ${empty.toFixed(2)}   with 200 customers ${crowd.toFixed(2)}`);
+  }
+}
+
+// The native program's start to its first frame, offscreen (the same log line the page waits for).
+function nativeFirstFrames() {
+  const times = [];
+  for (let run = 0; run < runs; ++run) {
+    const folder = profile();
+    const start = process.hrtime.bigint();
+    const out = execFileSync(options.native, ["--frames", "1", "--window", "412x915",
+      "--save", `${folder}/prefs.sqlite3`], { encoding: "utf8", stdio: ["ignore", "ignore", "pipe"],
+      env: { ...process.env, SDL_VIDEODRIVER: "offscreen" } });
+    times.push(Number(process.hrtime.bigint() - start) / 1e6);
+    rmSync(folder, { recursive: true, force: true });
+  }
+  console.log(`  native, offscreen, process start to exit after its first frame: ${median(times).toFixed(0)}`);
 }
 
 // The browser's own frame interval over a few seconds of play.
@@ -160,8 +178,9 @@ download();
 const server = await serve(options.site);
 try {
   await firstFrames(server);
+  nativeFirstFrames();
   simulation();
-  await smallScreen(server);
+  await screenFrames(server);
   await grownShopOnPhone(server);
 } finally {
   server.stop();
