@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "SceneFixture.h"
 #include "engine/Camera.h"
@@ -208,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest, kScreens, ScreenName);
 /// A grown shop (every zone paid, so every desk stands) with the figure
 /// standing wherever play takes it: the interface that stays on screen
 /// must leave the stock piles, the desks, the figure and the guide's arrow
-/// in sight, and the arrow must not be cut by the picture's edges.
+/// in sight, and none of them may be cut by the picture's edges.
 class PlayInViewTest : public testing_support::SceneFixture,
                        public testing::WithParamInterface<glm::vec2> {
 protected:
@@ -319,6 +322,15 @@ protected:
         return found;
     }
 
+    /// Where the ray through the middle of the picture's bottom edge meets the floor.
+    glm::vec3 SeenAtBottom() const {
+        const engine::Camera& camera = *scene.mainCamera();
+        const float tanHalf = std::tan(glm::radians(camera.fieldOfView) / 2);
+        const glm::vec3 ray = glm::normalize(camera.forward() - camera.up() * tanHalf);
+        const glm::vec3 from = camera.viewPosition();
+        return from + ray * (-from.y / ray.y);
+    }
+
     bool Inside(const HudRect& rect) const {
         const glm::vec2 screen = scene.screenSize;
         return rect.min.x >= 0 && rect.min.y >= 0 && rect.max.x <= screen.x &&
@@ -344,6 +356,11 @@ TEST_P(PlayInViewTest, TheInterfaceLeavesThePilesTheDesksTheFigureAndTheArrowInS
         SCOPED_TRACE(testing::Message() << "figure at " << place.x << ", " << place.z);
         StandAt(place);
         const bool onStaffMat = place == layout.staffZone;
+        // A wide picture shows the shop, not the street in front of it: at
+        // most the pavement's first units below the front wall.
+        if (scene.screenSize.x > scene.screenSize.y) {
+            EXPECT_GT(SeenAtBottom().z, -layout.floorSize.z / 2 - 3) << "the street in view";
+        }
         const auto shown = Interface();
         EXPECT_EQ(
             std::any_of(shown.begin(), shown.end(), [](const Shown& s) { return s.staffPanel; }),
@@ -352,9 +369,8 @@ TEST_P(PlayInViewTest, TheInterfaceLeavesThePilesTheDesksTheFigureAndTheArrowInS
         for (const auto& [name, box] : Play(*guide)) {
             piles += name.starts_with("pile");
             desks += name.starts_with("desk");
-            if (name == "arrow" || name == "figure") {
-                EXPECT_TRUE(Inside(box)) << name << " cut by the picture's edge";
-            }
+            // Wherever the figure stands (the staff mat too), the whole shop stays in the picture.
+            EXPECT_TRUE(Inside(box)) << name << " cut by the picture's edge";
             for (const Shown& hud : shown) {
                 // The staff panel, open on its mat, may lie over the shop but not the figure.
                 if (hud.staffPanel && name != "figure")
