@@ -213,9 +213,15 @@ INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest, kScreens, ScreenName);
 /// must leave the stock piles, the desks, the figure and the guide's arrow
 /// in sight, and none of them may be cut by the picture's edges.
 class PlayInViewTest : public testing_support::SceneFixture,
-                       public testing::WithParamInterface<glm::vec2> {
+                       public testing::WithParamInterface<std::tuple<glm::vec2, bool>> {
 protected:
     PlayInViewTest() {
+        // Either the guide's first stage, its arrow over a pile, or its
+        // last, its arrow over the staff mat at the shop's front.
+        if (std::get<1>(GetParam())) {
+            prefs.SetInt("lead1", 1);
+            prefs.SetInt("lead2", 1);
+        }
         for (const auto& desk : layout.desks)
             prefs.SetString("currBuildValue_" + desk.zone.savestr,
                             std::to_string(desk.zone.needVale));
@@ -225,7 +231,7 @@ protected:
                                 std::to_string(place.zone->needVale));
         }
         shopfloor::shop::BuildShopScene(scene);
-        scene.screenSize = GetParam();
+        scene.screenSize = std::get<0>(GetParam());
         StepFrames(1);
     }
 
@@ -384,6 +390,12 @@ TEST_P(PlayInViewTest, TheInterfaceLeavesThePilesTheDesksTheFigureAndTheArrowInS
     EXPECT_EQ(desks, 6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, PlayInViewTest, kScreens, ScreenName);
+INSTANTIATE_TEST_SUITE_P(Screens, PlayInViewTest, testing::Combine(kScreens, testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<glm::vec2, bool>>& info) {
+                             const glm::vec2 screen = std::get<0>(info.param);
+                             return std::to_string(static_cast<int>(screen.x)) + "x" +
+                                    std::to_string(static_cast<int>(screen.y)) +
+                                    (std::get<1>(info.param) ? "_hiring" : "_starting");
+                         });
 
 }  // namespace

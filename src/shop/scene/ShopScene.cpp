@@ -67,7 +67,7 @@ constexpr float kLeastSeenWidthUnits = 31;
 // front to the guide's arrow over a pile at the back.
 constexpr float kLeastSeenDepthUnits = 38;
 // The pavement in front of the shop that the camera may show: the street stays out.
-constexpr float kPavementDepthUnits = 2;
+constexpr float kPavementDepthUnits = 1;
 // Behind the back wall, the wall's top and a strip beyond.
 constexpr float kBeyondBackWallUnits = 1;
 // The interface's bands (top, bottom) in its reference units: a wide
