@@ -260,13 +260,14 @@ Check CheckRows(sqlite3* db) {
 }
 
 /// Whether `db` is a sound store: its only table is `prefs` with the store's
-/// columns, and every row passes the table's checks. A database with no
+/// columns, and every row passes the table's checks (unless the caller
+/// checks them as it loads them). A database with no
 /// table at all is no store: the game never leaves one (a new store is made
 /// whole beside the target), but SQLite reads a file cut down to a byte as
 /// one. The full integrity check also compares the key index with the
 /// table: a quick check passes a store whose index has lost a key, and every
 /// later write of that key would add a second row.
-Check Verify(sqlite3* db) {
+Check Verify(sqlite3* db, bool checkRows = true) {
     const std::optional<std::string> integrity = QueryText(db, "PRAGMA integrity_check");
     if (!integrity)
         return Failed(db);
@@ -283,7 +284,7 @@ Check Verify(sqlite3* db) {
     if (*tables == "0:")
         return {FileState::NotAStore, "it holds no preference table"};
     if (*tables == "1:prefs" && HasStoreColumns(db))
-        return CheckRows(db);
+        return checkRows ? CheckRows(db) : Check{FileState::Store, {}};
     return {FileState::NotAStore, "it holds other tables than the preference table"};
 }
 
@@ -349,14 +350,13 @@ std::string WriteBeside(sqlite3* from, const fs::path& to, std::string_view suff
 /// Refreshes the backup beside the store; a good backup is only ever
 /// replaced by another complete one, and never by a store that holds fewer
 /// keys than a new game writes at its first start.
-void RefreshBackup(sqlite3* db, const fs::path& file, std::size_t minimumKeys) {
+void RefreshBackup(sqlite3* db, const fs::path& file, std::size_t keys, std::size_t minimumKeys) {
     const fs::path backup = WithSuffix(file, kBackupSuffix);
-    const std::optional<std::string> keys = QueryText(db, "SELECT count(*) FROM prefs");
-    if (minimumKeys > 0 && (!keys || std::stoull(*keys) < minimumKeys)) {
+    if (keys < minimumKeys) {
         Log::Info(
             "Prefs: the backup {} is kept: the store holds {} keys, fewer than a new "
             "game's {}",
-            Quoted(backup), keys.value_or("?"), minimumKeys);
+            Quoted(backup), keys, minimumKeys);
         return;
     }
     if (std::string why = WriteBeside(db, backup, ".tmp", "delete"); !why.empty()) {
@@ -536,14 +536,26 @@ PrefValue DefaultOf(std::string_view type) {
     return std::string();
 }
 
-PrefEntries LoadRows(sqlite3* db, const fs::path& file) {
+struct Loaded {
     PrefEntries entries;
+    // Rows of a type the table refuses, which the store must not keep.
+    int refusedTypes = 0;
+};
+
+bool StoreType(std::string_view type) {
+    return type == "int" || type == "float" || type == "string";
+}
+
+Loaded LoadRows(sqlite3* db, const fs::path& file) {
+    Loaded loaded;
+    PrefEntries& entries = loaded.entries;
     Statement rows = Prepare(db, "SELECT key, type, value FROM prefs");
     while (sqlite3_step(rows.get()) == SQLITE_ROW) {
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 1));
         if (!key || !type)
             continue;
+        loaded.refusedTypes += !StoreType(type);
         std::optional<PrefValue> value = ReadValue(rows.get(), type);
         if (!value) {
             Log::Warning(
@@ -554,7 +566,7 @@ PrefEntries LoadRows(sqlite3* db, const fs::path& file) {
         }
         entries.emplace_back(key, std::move(*value));
     }
-    return entries;
+    return loaded;
 }
 
 /// An advisory lock on the file beside the store, held while the store is
@@ -948,7 +960,8 @@ Check Probe(const fs::path& file) {
     Check check;
     {
         Opened probe = OpenDatabase(file, SQLITE_OPEN_READONLY);
-        check = probe.db ? Verify(probe.db.get()) : Check{FileState::Unreadable, probe.why};
+        // The rows' types are checked as the start loads them.
+        check = probe.db ? Verify(probe.db.get(), false) : Check{FileState::Unreadable, probe.why};
     }
     // A probe that found no room for the shared-memory file leaves a stub of
     // it; no other program has the store open (the save lock is ours).
@@ -990,6 +1003,24 @@ bool PrepareForWriting(sqlite3* db) {
            Exec(db, "PRAGMA synchronous=FULL") && Exec(db, kWalLimits) && Exec(db, kCreateTable);
 }
 
+struct Writable {
+    Database db;
+    Loaded loaded;
+    std::string error;
+};
+
+/// The store opened for the game's writes, with every row loaded.
+Writable OpenForWriting(const fs::path& file) {
+    Opened opened = OpenDatabase(file, SQLITE_OPEN_READWRITE);
+    if (!opened.db)
+        return {nullptr, {}, fmt::format("Prefs: cannot open {}: {}", Quoted(file), opened.why)};
+    sqlite3* db = opened.db.get();
+    if (!PrepareForWriting(db))
+        return {nullptr, {}, fmt::format("Prefs: cannot prepare {}: {}", Quoted(file), Cause(db))};
+    Loaded loaded = LoadRows(db, file);
+    return {std::move(opened.db), std::move(loaded), {}};
+}
+
 }  // namespace
 
 SqlitePrefsOpen OpenSqlitePrefs(const fs::path& given, SqlitePrefsWriting writing,
@@ -1017,26 +1048,31 @@ SqlitePrefsOpen OpenSqlitePrefs(const fs::path& given, SqlitePrefsWriting writin
         return Fail(fmt::format("Prefs: cannot read {}: {}", Quoted(file), check.reason));
     // The backup is refreshed only from a store that was already here and
     // passed the check, never from one this start created, repaired or restored.
-    const bool foundSound = check.state == FileState::Store;
-    if (check.state == FileState::BadRows) {
-        if (std::string error = RepairStore(file, check); !error.empty())
-            return Fail(std::move(error));
-    } else if (!foundSound) {
+    bool foundSound = check.state == FileState::Store;
+    if (!foundSound) {
         if (std::string error = ReplaceStore(file, check); !error.empty())
             return Fail(std::move(error));
     }
-    Opened opened = OpenDatabase(file, SQLITE_OPEN_READWRITE);
-    if (!opened.db)
-        return Fail(fmt::format("Prefs: cannot open {}: {}", Quoted(file), opened.why));
-    sqlite3* db = opened.db.get();
-    if (!PrepareForWriting(db))
-        return Fail(fmt::format("Prefs: cannot prepare {}: {}", Quoted(file), Cause(db)));
-    PrefEntries entries = LoadRows(db, file);
+    Writable store = OpenForWriting(file);
+    if (store.db && store.loaded.refusedTypes > 0) {
+        const Check refused{
+            FileState::BadRows,
+            fmt::format("{} {} of a type the table refuses", store.loaded.refusedTypes,
+                        store.loaded.refusedTypes == 1 ? "row" : "rows")};
+        store.db.reset();
+        if (std::string error = RepairStore(file, refused); !error.empty())
+            return Fail(std::move(error));
+        store = OpenForWriting(file);
+        foundSound = false;
+    }
+    if (!store.db)
+        return Fail(std::move(store.error));
     if (foundSound)
-        RefreshBackup(db, file, settings.backupMinimumKeys);
+        RefreshBackup(store.db.get(), file, store.loaded.entries.size(),
+                      settings.backupMinimumKeys);
     auto backend = std::make_unique<SqlitePrefsBackend>(
-        std::move(opened.db), file, std::move(*locked.lock), std::move(writing));
-    return {std::make_unique<PrefsStore>(std::move(entries), std::move(backend)), {}};
+        std::move(store.db), file, std::move(*locked.lock), std::move(writing));
+    return {std::make_unique<PrefsStore>(std::move(store.loaded.entries), std::move(backend)), {}};
 }
 
 }  // namespace engine
