@@ -1,9 +1,9 @@
+#include "ScratchFolder.h"
 #include "engine/SqlitePrefs.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,13 +62,6 @@ bool IsNotice(const LogLine& line) {
 
 class SqlitePrefsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path file() const { return dir_ / "prefs.sqlite3"; }
     fs::path backup() const { return dir_ / "prefs.sqlite3.bak"; }
 
@@ -92,7 +85,8 @@ protected:
         return found;
     }
 
-    fs::path dir_;
+    testing_support::ScratchFolder scratch_{"prefs-test"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(SqlitePrefsTest, EveryTypeSurvivesCloseAndReopen) {

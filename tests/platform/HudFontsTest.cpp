@@ -1,8 +1,8 @@
+#include "ScratchFolder.h"
 #include "platform/hud/HudFonts.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,20 +23,14 @@ std::string GoodFont() {
 
 class HudFontsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "font-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string FontFile(const std::string& bytes) {
         const fs::path file = dir_ / "font.ttf";
         std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
         return file.string();
     }
 
-    fs::path dir_;
+    testing_support::ScratchFolder scratch_{"font-test"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(HudFontsTest, AGoodFontIsBuiltAtEverySizeWithoutALogLine) {

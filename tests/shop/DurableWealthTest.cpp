@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ScratchFolder.h"
 #include "economy/GameManager.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
@@ -81,16 +81,10 @@ std::int64_t Wealth(const Saved& saved) {
 /// read back and weighed.
 class DurableWealthTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "wealth-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path file() const { return dir_ / "prefs.sqlite3"; }
 
-    fs::path dir_;
+    testing_support::ScratchFolder scratch_{"wealth-test"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(DurableWealthTest, NoCommitHoldsHalfOfAMoneyTransfer) {

@@ -1,3 +1,4 @@
+#include "ScratchFolder.h"
 #include "shop/scene/ShopLayout.h"
 
 #include <gtest/gtest.h>
@@ -153,9 +154,8 @@ TEST(ShopLayoutTest, ATwiceGivenKeyOrANumberBeyondADoubleIsNamedByItsField) {
 }
 
 TEST(ShopLayoutTest, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "layout-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path dir = pattern;
+    const testing_support::ScratchFolder scratch("layout");
+    const std::filesystem::path& dir = scratch.path();
     const std::filesystem::path pipe = dir / "pipe.json";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const std::filesystem::path large = dir / "large.json";
@@ -181,7 +181,6 @@ TEST(ShopLayoutTest, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
         EXPECT_FALSE(result.layout) << c.file;
         EXPECT_EQ(result.error.rfind(c.file.string() + ": " + c.expected, 0), 0u) << result.error;
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ShopLayoutTest, TextThatIsNoJsonIsRefused) {
