@@ -147,4 +147,35 @@ TEST_F(DurableWealthTest, NoCommitHoldsHalfOfAMoneyTransfer) {
     engine::Prefs::Use(nullptr);
 }
 
+TEST_F(DurableWealthTest, AStrandedGamesRefundIsCommittedWhole) {
+    engine::SqlitePrefsOpen opened = engine::OpenSqlitePrefs(file());
+    ASSERT_NE(opened.store, nullptr) << opened.error;
+    engine::PrefsStore& store = *opened.store;
+    // Everything paid into a zone that is not for sale yet, nothing left.
+    store.SetInt("Level", 1);
+    store.SetString("Money", "0");
+    store.SetString("currBuildValue_ipad_desk2", "200");
+    ASSERT_TRUE(store.Close());
+    const std::int64_t start = Wealth(ReadDurable(file()));
+    int commits = 0;
+    int falls = 0;
+    store.OnHandOver([&] {
+        ASSERT_TRUE(store.Close());
+        ++commits;
+        falls += Wealth(ReadDurable(file())) != start;
+    });
+    engine::Prefs::Use(&store);
+    engine::LogCapture log;
+    {
+        engine::Scene scene(7);
+        shop::BuildShopScene(scene);
+        scene.Tick(1.0f / 120);
+    }
+    store.OnHandOver({});
+    EXPECT_EQ(Number(ReadDurable(file()), "Money"), 200);
+    EXPECT_GT(commits, 0);
+    EXPECT_EQ(falls, 0) << "of " << commits << " commits";
+    engine::Prefs::Use(nullptr);
+}
+
 }  // namespace

@@ -70,6 +70,8 @@ void ZoneOrder::GiveBackStrandedMoney() {
     const std::int64_t rest = open_->needVale - std::max<std::int64_t>(Paid(*open_), 0);
     if (inClosedZones == 0 || have >= rest)
         return;
+    // Out of the zones and into the wallet in one commit, whenever it falls.
+    engine::Prefs::Batch refund;
     for (const auto& zone : zones) {
         if (zone && zone.get() != open_.get() && Paid(*zone) > 0)
             WriteMoney(PaidKey(*zone), 0);
