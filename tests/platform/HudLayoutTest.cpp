@@ -208,30 +208,26 @@ std::string ScreenName(const testing::TestParamInfo<glm::vec2>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest, kScreens, ScreenName);
 
-/// A grown shop (every zone paid, so every desk stands) with the figure
-/// standing wherever play takes it: the interface that stays on screen
-/// must leave the stock piles, the desks, the figure and the guide's arrow
-/// in sight, and none of them may be cut by the picture's edges.
-class PlayInViewTest : public testing_support::SceneFixture,
-                       public testing::WithParamInterface<std::tuple<glm::vec2, bool>> {
+/// The shop with its cheapest zones paid (they open in order of price, so
+/// their desks stand and the next zone is on sale), on one screen size, and
+/// what of it play needs in sight.
+class ShopInView : public testing_support::SceneFixture {
 protected:
-    PlayInViewTest() {
-        // Either the guide's first stage, its arrow over a pile, or its
-        // last, its arrow over the staff mat at the shop's front.
-        if (std::get<1>(GetParam())) {
-            prefs.SetInt("lead1", 1);
-            prefs.SetInt("lead2", 1);
-        }
+    void Build(glm::vec2 screen, std::size_t paidZones) {
+        std::vector<const shopfloor::shop::UnlockPlace*> zones;
         for (const auto& desk : layout.desks)
-            prefs.SetString("currBuildValue_" + desk.zone.savestr,
-                            std::to_string(desk.zone.needVale));
+            zones.push_back(&desk.zone);
         for (const auto& place : layout.registers) {
             if (place.zone)
-                prefs.SetString("currBuildValue_" + place.zone->savestr,
-                                std::to_string(place.zone->needVale));
+                zones.push_back(&*place.zone);
         }
+        std::sort(zones.begin(), zones.end(),
+                  [](const auto* a, const auto* b) { return a->needVale < b->needVale; });
+        for (std::size_t i = 0; i < std::min(paidZones, zones.size()); ++i)
+            prefs.SetString("currBuildValue_" + zones[i]->savestr,
+                            std::to_string(zones[i]->needVale));
         shopfloor::shop::BuildShopScene(scene);
-        scene.screenSize = std::get<0>(GetParam());
+        scene.screenSize = screen;
         StepFrames(1);
     }
 
@@ -348,6 +344,24 @@ protected:
     platform::HudLayout layout_{fonts};
 };
 
+/// A grown shop (every zone paid, so every desk stands) with the figure
+/// standing wherever play takes it: the interface that stays on screen
+/// must leave the stock piles, the desks, the figure and the guide's arrow
+/// in sight, and none of them may be cut by the picture's edges.
+class PlayInViewTest : public ShopInView,
+                       public testing::WithParamInterface<std::tuple<glm::vec2, bool>> {
+protected:
+    PlayInViewTest() {
+        // Either the guide's first stage, its arrow over a pile, or its
+        // last, its arrow over the staff mat at the shop's front.
+        if (std::get<1>(GetParam())) {
+            prefs.SetInt("lead1", 1);
+            prefs.SetInt("lead2", 1);
+        }
+        Build(std::get<0>(GetParam()), 100);
+    }
+};
+
 TEST_P(PlayInViewTest, TheInterfaceLeavesThePilesTheDesksTheFigureAndTheArrowInSight) {
     const auto* guide = FindGuide();
     ASSERT_NE(guide, nullptr);
@@ -396,6 +410,43 @@ INSTANTIATE_TEST_SUITE_P(Screens, PlayInViewTest, testing::Combine(kScreens, tes
                              return std::to_string(static_cast<int>(screen.x)) + "x" +
                                     std::to_string(static_cast<int>(screen.y)) +
                                     (std::get<1>(info.param) ? "_hiring" : "_starting");
+                         });
+
+/// The zone on sale at each step of a growing shop: its widget floats over
+/// the zone and must leave the piles, the desks already built and the
+/// figure at its start in sight.
+class OpenZoneInViewTest : public ShopInView,
+                           public testing::WithParamInterface<std::tuple<glm::vec2, int>> {
+protected:
+    OpenZoneInViewTest() {
+        Build(std::get<0>(GetParam()), static_cast<std::size_t>(std::get<1>(GetParam())));
+        StepSeconds(2);
+    }
+};
+
+TEST_P(OpenZoneInViewTest, TheOpenZonesWidgetLeavesThePilesTheDesksAndTheFigureInSight) {
+    int widgets = 0;
+    for (const HudBox& box : layout_.LayOut(scene)) {
+        if (!box.object->GetComponentInParent<shopfloor::UnlockUI>())
+            continue;
+        ++widgets;
+        for (const auto& [name, play] : Play(*FindGuide())) {
+            if (name != "arrow") {
+                EXPECT_FALSE(box.rect.Overlaps(play))
+                    << Describe(*box.object) << " covers " << name;
+            }
+        }
+    }
+    EXPECT_GT(widgets, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OpenZoneInViewTest,
+                         testing::Combine(kScreens, testing::Range(0, 7)),
+                         [](const testing::TestParamInfo<std::tuple<glm::vec2, int>>& info) {
+                             const glm::vec2 screen = std::get<0>(info.param);
+                             return std::to_string(static_cast<int>(screen.x)) + "x" +
+                                    std::to_string(static_cast<int>(screen.y)) + "_paid" +
+                                    std::to_string(std::get<1>(info.param));
                          });
 
 }  // namespace
