@@ -12,6 +12,7 @@
 #include "engine/Camera.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ScreenAnchor.h"
+#include "floor/CashRegister.h"
 #include "floor/Desk.h"
 #include "platform/hud/HudLayout.h"
 #include "player/PlayerController.h"
@@ -296,6 +297,16 @@ protected:
         return play;
     }
 
+    /// The registers standing, by name: built like the desks, and where the customers pay.
+    std::vector<std::pair<std::string, HudRect>> Registers() const {
+        std::vector<std::pair<std::string, HudRect>> registers;
+        scene.ForEachObject([&](engine::GameObject& object) {
+            if (object.GetComponent<shopfloor::CashRegister>())
+                registers.emplace_back("register " + Describe(object), ScreenBox(object));
+        });
+        return registers;
+    }
+
     struct Shown {
         HudBox box;
         bool staffPanel;
@@ -413,8 +424,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, PlayInViewTest, testing::Combine(kScreens, tes
                          });
 
 /// The zone on sale at each step of a growing shop: its widget floats over
-/// the zone and must leave the piles, the desks already built and the
-/// figure at its start in sight.
+/// the zone and must leave the piles, the desks and registers already built
+/// and the figure at its start in sight.
 class OpenZoneInViewTest : public ShopInView,
                            public testing::WithParamInterface<std::tuple<glm::vec2, int>> {
 protected:
@@ -424,16 +435,21 @@ protected:
     }
 };
 
-TEST_P(OpenZoneInViewTest, TheOpenZonesWidgetLeavesThePilesTheDesksAndTheFigureInSight) {
+TEST_P(OpenZoneInViewTest, TheOpenZonesWidgetLeavesThePilesTheBuiltFixturesAndTheFigureInSight) {
+    // A widget a hair's breadth off a pile's front still reads as lying on it.
+    const glm::vec2 clearance(4);
     int widgets = 0;
     for (const HudBox& box : layout_.LayOut(scene)) {
         if (!box.object->GetComponentInParent<shopfloor::UnlockUI>())
             continue;
         ++widgets;
-        for (const auto& [name, play] : Play(*FindGuide())) {
+        const HudRect reach{box.rect.min - clearance, box.rect.max + clearance};
+        auto seen = Play(*FindGuide());
+        for (auto& fixture : Registers())
+            seen.push_back(std::move(fixture));
+        for (const auto& [name, play] : seen) {
             if (name != "arrow") {
-                EXPECT_FALSE(box.rect.Overlaps(play))
-                    << Describe(*box.object) << " covers " << name;
+                EXPECT_FALSE(reach.Overlaps(play)) << Describe(*box.object) << " covers " << name;
             }
         }
     }
