@@ -18,6 +18,11 @@
 // BM_LargeShopCrowdLanes runs crowds of 100 to 1,000 on 1, 2, 4 and 7 lanes
 // shared from the first agent on, for where lanes start to pay. On a busy
 // machine, run the crowds beside a hog on every core: bench/beside-a-hog.
+// There the frames back to back make the frame thread a hog itself, which the
+// scheduler takes off its core for a time slice (4 ms) after every slice it
+// ran, however the frame is made; BM_LargeShopCrowdPaced plays 200 and 1,000
+// at the game's 120 frames a second, sleeping between frames as the window's
+// run does, and also counts how late each frame began (start_late_p99_ms).
 //
 // The large crowds take a while to set up: they run only when a filter is
 // given, e.g. --benchmark_filter=. for all of them.
@@ -27,6 +32,7 @@
 #include <chrono>
 #include <optional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "economy/GameManager.h"
@@ -47,7 +53,8 @@ namespace {
 using namespace shopfloor;
 using Clock = std::chrono::steady_clock;
 
-constexpr float kDt = 1.0f / 120.0f;
+constexpr int kFrameRate = 120;
+constexpr float kDt = 1.0f / kFrameRate;
 constexpr int kSpawnsPerFrame = 25;
 constexpr int kSettleFrames = 600;
 constexpr int kMeasuredFrames = 600;
@@ -95,8 +102,9 @@ void ShareAmong(engine::Scene& scene, int lanes) {
     nav.Build(settings);
 }
 
-/// A crowd of state.range(0) on the shop's own lanes, or on `lanes` of them.
-void RunCrowd(benchmark::State& state, int lanes = 0) {
+/// A crowd of state.range(0) on the shop's own lanes, or on `lanes` of them;
+/// `paced`: at the game's frame rate, else back to back.
+void RunCrowd(benchmark::State& state, int lanes = 0, bool paced = false) {
     const int count = static_cast<int>(state.range(0));
     engine::PrefsStore prefs;
     engine::Prefs::Use(&prefs);
@@ -126,12 +134,24 @@ void RunCrowd(benchmark::State& state, int lanes = 0) {
         std::vector<double> frames;
         std::vector<double> frameThread;
         std::vector<double> allThreads;
+        std::vector<double> lateStarts;
         frames.reserve(kMeasuredFrames);
         frameThread.reserve(kMeasuredFrames);
         allThreads.reserve(kMeasuredFrames);
+        lateStarts.reserve(kMeasuredFrames);
+        const auto period = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(1.0 / kFrameRate));
+        auto due = Clock::now();
         const std::size_t before = bench::HeapAllocationsOfThisThread();
         for (auto _ : state) {
+            if (paced) {
+                due += period;
+                std::this_thread::sleep_until(due);
+            }
             const auto start = Clock::now();
+            if (paced)
+                lateStarts.push_back(
+                    std::chrono::duration<double, std::milli>(start - due).count());
             const double threadStart = bench::ProcessorMilliseconds(CLOCK_THREAD_CPUTIME_ID);
             const double processStart = bench::ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
             scene.Tick(kDt);
@@ -157,6 +177,8 @@ void RunCrowd(benchmark::State& state, int lanes = 0) {
         state.counters["walking"] = walking;
         state.counters["median_ms"] = median;
         state.counters["p99_ms"] = bench::Percentile(frames, 0.99);
+        if (paced)
+            state.counters["start_late_p99_ms"] = bench::Percentile(lateStarts, 0.99);
         state.counters["frame_thread_cpu_ms"] = bench::Percentile(frameThread, 0.5);
         state.counters["all_threads_cpu_ms"] = bench::Percentile(allThreads, 0.5);
         state.counters["us_per_customer"] = median * 1000 / count;
@@ -189,6 +211,15 @@ void BM_LargeShopCrowdLanes(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeShopCrowdLanes)
     ->ArgsProduct({{100, 200, 400, 700, 1000}, {1, 2, 4, 7}})
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LargeShopCrowdPaced(benchmark::State& state) {
+    RunCrowd(state, 0, true);
+}
+BENCHMARK(BM_LargeShopCrowdPaced)
+    ->Arg(200)
+    ->Arg(1000)
     ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMillisecond);
 

@@ -12,8 +12,10 @@ namespace nav {
 /// alone (as long as its own items took it, over their share). One late solve
 /// now and then costs less than solving alone for good; when kLateOfRecent
 /// of the last kRecent shared solves were late, the crowd is solved on the
-/// frame thread alone for a while, and then sharing is tried again. The
-/// outcome is the same either way; only the time differs.
+/// frame thread alone for a while, and then sharing is tried again. On a
+/// machine that is still busy the try costs one late solve, not kLateOfRecent:
+/// a late one among the first kRecent after solving alone stops it at once.
+/// The outcome is the same either way; only the time differs.
 class LaneSharing {
 public:
     /// Solves on the frame thread alone after a late share: 3 s at 120
@@ -32,6 +34,8 @@ public:
 
 private:
     int aloneSolves_ = 0;
+    // Shared solves left of the try that follows solving alone.
+    int trialSolves_ = 0;
     // One bit for each of the last kRecent shared solves, set for a late one.
     std::uint32_t recentLate_ = 0;
 };

@@ -16,6 +16,22 @@ std::uint64_t Cursor(std::uint32_t loop, std::size_t item) {
 
 using Clock = std::chrono::steady_clock;
 
+// How long the calling thread waits on its core for the items the others are
+// running before it lets another thread have the core. A yield on a busy
+// machine hands the core to another process for a whole time slice
+// (milliseconds), while a chunk takes microseconds; only a thread that lost
+// its core, maybe to the caller itself, makes the wait longer.
+constexpr std::chrono::microseconds kWaitOnCore{200};
+
+/// Tells the core that this thread is waiting for another.
+void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
 double Seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
@@ -58,8 +74,13 @@ WorkerPool::Timing WorkerPool::RunErased(std::size_t count, void* context, Tramp
     const std::size_t ran = Share(0, loop);
     const Clock::time_point shared = Clock::now();
     // What is left is being run by the threads that took it.
-    while (done_.load(std::memory_order_acquire) != count)
-        std::this_thread::yield();
+    const Clock::time_point yieldFrom = shared + kWaitOnCore;
+    while (done_.load(std::memory_order_acquire) != count) {
+        if (Clock::now() < yieldFrom)
+            SpinPause();
+        else
+            std::this_thread::yield();
+    }
     return {Seconds(start, shared), Seconds(shared, Clock::now()),
             static_cast<double>(ran) / static_cast<double>(count)};
 }

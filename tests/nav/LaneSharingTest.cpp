@@ -56,4 +56,27 @@ TEST(LaneSharing, LateSharesFartherApartThanTheRecentOnesNeverAddUp) {
     }
 }
 
+TEST(LaneSharing, ATryAfterSolvingAloneStopsAtItsFirstLateShare) {
+    struct Case {
+        const char* name;
+        int onTimeFirst;
+        int aloneAfterLate;
+    };
+    for (const Case& c : {Case{"late at once", 0, nav::LaneSharing::kAloneSolves},
+                          Case{"late at the try's last solve", nav::LaneSharing::kRecent - 1,
+                               nav::LaneSharing::kAloneSolves},
+                          Case{"late after a whole try on time", nav::LaneSharing::kRecent, 0}}) {
+        SCOPED_TRACE(c.name);
+        nav::LaneSharing sharing;
+        for (int i = 0; i < nav::LaneSharing::kLateOfRecent; ++i)
+            sharing.Shared(0.0005, 0.004, 0.5);
+        for (int i = 0; i < nav::LaneSharing::kAloneSolves; ++i)
+            ASSERT_FALSE(sharing.Now());
+        ASSERT_TRUE(sharing.Now());
+        for (int i = 0; i < c.onTimeFirst; ++i)
+            ASSERT_EQ(AloneAfter(sharing, 0.0005, 0, 0.5), 0) << "solve " << i;
+        EXPECT_EQ(AloneAfter(sharing, 0.0005, 0.004, 0.5), c.aloneAfterLate);
+    }
+}
+
 }  // namespace
