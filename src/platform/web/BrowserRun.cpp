@@ -82,13 +82,22 @@ public:
         for (int i = 0; i < frames; ++i) {
             const double start = emscripten_get_now();
             Step(1.0f / 60);
-            glFinish();
+            WaitForPixels();
             costs.push_back(emscripten_get_now() - start);
         }
         return costs;
     }
 
 private:
+    /// Blocks until the browser has drawn everything asked of it so far.
+    /// WebGL's finish only flushes: frames measured with it queue their
+    /// drawing, and a frame pays for whichever earlier ones the browser was
+    /// still drawing when its queue filled. Reading a pixel back waits.
+    static void WaitForPixels() {
+        unsigned char pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    }
+
     void Step(float dt) {
         const glm::ivec2 drawable = FitCanvas();
         scene_.screenSize = glm::vec2(drawable);
