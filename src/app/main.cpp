@@ -41,6 +41,7 @@
 #include "presentation/MultiHaptic.h"
 #include "shop/autoplay/AutoplayDriver.h"
 #include "shop/autoplay/StandingCrowd.h"
+#include "shop/feel/BackKey.h"
 #include "shop/scene/ShopLayout.h"
 #include "shop/scene/ShopScene.h"
 #include "shop/watch/ShopCounts.h"
@@ -419,6 +420,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* shopfloor_report() {
         return "";
     text = ReportJson(*pageGame->scene, pageGame->layout, *pageGame->store).dump();
     return text.c_str();
+}
+
+/// For the page's checks: the open panel the back gesture closes next
+/// ("info", "options" or "staff"), "none" when none is open; empty before
+/// the game starts.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* shopfloor_top_panel() {
+    using Panel = shopfloor::shop::BackKey::Panel;
+    const auto* back =
+        pageGame ? pageGame->scene->FindObjectOfType<shopfloor::shop::BackKey>() : nullptr;
+    if (!back)
+        return "";
+    switch (back->Top()) {
+        case Panel::Info:
+            return "info";
+        case Panel::Options:
+            return "options";
+        case Panel::Staff:
+            return "staff";
+        case Panel::None:
+            break;
+    }
+    return "none";
 }
 
 /// For the page's benchmarks: `count` customers standing in rows on the floor.

@@ -37,14 +37,18 @@ protected:
 
 TEST_F(BackKeyTest, EachPressClosesTheTopmostOpenPanelAndThenNothing) {
     ASSERT_TRUE(InfoOpen() && OptionsOpen() && StaffOpen());
+    EXPECT_EQ(back->Top(), shop::BackKey::Panel::Info);
     PressBack();
     EXPECT_FALSE(InfoOpen()) << "the information screen first";
     EXPECT_TRUE(OptionsOpen() && StaffOpen());
+    EXPECT_EQ(back->Top(), shop::BackKey::Panel::Options);
     PressBack();
     EXPECT_FALSE(OptionsOpen()) << "then the options panel";
     EXPECT_TRUE(StaffOpen());
+    EXPECT_EQ(back->Top(), shop::BackKey::Panel::Staff);
     PressBack();
     EXPECT_FALSE(StaffOpen()) << "then the staff panel";
+    EXPECT_EQ(back->Top(), shop::BackKey::Panel::None);
     PressBack();
     EXPECT_FALSE(InfoOpen() || OptionsOpen() || StaffOpen());
 }

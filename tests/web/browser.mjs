@@ -9,6 +9,7 @@ import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // A phone held upright: 412x915 CSS pixels at a high density, with touch.
 export const phone = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
@@ -26,29 +27,44 @@ export function onPath(program) {
   throw new Error(`check: no ${program} on PATH (scripts/install-deps web installs Debian's)`);
 }
 
-// The site served by the game's own server on a free loopback port.
-export async function serve(site) {
-  const server = spawn("python3", [path.join(here, "../../scripts/web-serve"), "--port", "0", site],
-    { stdio: ["ignore", "pipe", "inherit"] });
+// A server started from the repository's folder, once it has printed the
+// address it serves on (the first http address of its output); all it
+// printed is kept in `said`.
+export async function startServer(command, args) {
+  const server = spawn(command, args,
+    { cwd: path.join(here, "../.."), stdio: ["ignore", "pipe", "pipe"] });
+  let said = "";
+  let complained = "";
+  server.stderr.on("data", (data) => (complained += String(data)));
   const address = await new Promise((resolve, reject) => {
     server.stdout.on("data", (data) => {
-      const found = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(data));
+      said += String(data);
+      const found = /http:\/\/[^/\s]+\//.exec(said);
       if (found)
         resolve(found[0]);
     });
-    server.on("exit", () => reject(new Error("check: the server stopped")));
+    server.on("exit", () =>
+      reject(new Error(`check: ${command} stopped: ${complained.trim().split("\n").at(-1)}`)));
   });
   process.on("exit", () => server.kill("SIGKILL"));
-  return { address, stop: () => server.kill("SIGKILL") };
+  return { address, said: () => said, stop: () => server.kill("SIGKILL") };
 }
 
-// Chromium with a profile of its own; the flags keep it off the network
-// and give it SwiftShader's WebGL2. The sandbox stays on but for root.
+// The site served by the game's own server on a free loopback port.
+export function serve(site) {
+  return startServer("python3", ["scripts/web-serve", "--port", "0", path.resolve(site)]);
+}
+
+// Chromium with a profile of its own; the flags keep it off the network,
+// give it SwiftShader's WebGL2 and a phone's autoplay rule (sound only
+// after the player's first gesture; "user-gesture-required", the name this
+// had before, means nothing to this Chromium, which then let every page
+// sound at once). The sandbox stays on but for root.
 export async function openBrowser(chromium, profile, extra = [], viewport = phone) {
   const args = [
     "--no-first-run", "--disable-background-networking", "--disable-component-update",
     "--disable-sync", "--disable-quic", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-    "--autoplay-policy=user-gesture-required", ...extra,
+    "--autoplay-policy=document-user-activation-required", ...extra,
   ];
   if (process.getuid?.() === 0)
     args.push("--no-sandbox");
@@ -57,8 +73,11 @@ export async function openBrowser(chromium, profile, extra = [], viewport = phon
   });
 }
 
-// A page of the game; every console error and page error is kept.
-export async function openGame(browser, address, query = "") {
+// A page of the game, once it has drawn its first frame; every console
+// error and page error is kept. `prepare` runs before the page loads (to
+// plant what its scripts will find). Nothing here counts as the player's
+// gesture, so the page has been neither touched nor clicked.
+export async function openGame(browser, address, query = "", prepare = async () => {}) {
   const page = await browser.newPage();
   page.errors = [];
   page.on("console", (message) => {
@@ -66,9 +85,31 @@ export async function openGame(browser, address, query = "") {
       page.errors.push(message.text());
   });
   page.on("pageerror", (error) => page.errors.push(String(error)));
+  await prepare(page);
   await page.goto(address + query);
-  await page.waitForFunction(() => window.shopfloorFirstFrame !== undefined, { timeout: 60000 });
+  await waitInPage(page, "window.shopfloorFirstFrame !== undefined", 60000);
   return page;
+}
+
+// The value of a script in the page, read without counting as the
+// player's gesture: puppeteer's own evaluate counts as one, and would
+// unlock the page's sound and vibration by itself. The script may give a
+// promise.
+export async function look(page, script) {
+  page.quietSession ??= await page.createCDPSession();
+  const read = await page.quietSession.send("Runtime.evaluate",
+    { expression: script, returnByValue: true, awaitPromise: true });
+  if (read.exceptionDetails)
+    throw new Error(`check: ${read.exceptionDetails.exception?.description ?? read.exceptionDetails.text}`);
+  return read.result.value;
+}
+
+// Waits, as `look` reads, until a script in the page gives true.
+export async function waitInPage(page, script, timeout) {
+  for (const start = Date.now(); !(await look(page, script)); await sleep(100)) {
+    if (Date.now() - start > timeout)
+      throw new Error(`check: waited ${timeout / 1000} s for ${script}`);
+  }
 }
 
 export async function report(page) {

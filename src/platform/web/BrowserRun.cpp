@@ -61,11 +61,9 @@ public:
         SDL_Event event;
         while (SDL_PollEvent(&event))
             input_.HandleEvent(event, scene_);
-        const bool hidden = PageHidden();
-        audio_.SetPaused(hidden);
-        if (hidden) {
-            // The browser runs no frames for a hidden page, or a few slow
-            // ones; the time away is no game time.
+        if (PageHidden()) {
+            // Some browsers run a few slow frames for a hidden page; they
+            // are no game time either.
             pacer_.FrameTime();
             return;
         }
@@ -73,6 +71,15 @@ public:
         // One line when the game is up and drawing: the page and its checks wait for it.
         if (++frames_ == 1)
             engine::Log::Info("PLATFORM: first frame shown");
+    }
+
+    /// The sound holds while the page is hidden. The browser runs no frames
+    /// for a hidden page, so the first frame after it would carry all the
+    /// time away: the frame time counts afresh when the page is shown.
+    void SetHidden(bool hidden) {
+        audio_.SetPaused(hidden);
+        if (!hidden)
+            pacer_.FrameTime();
     }
 
     /// Milliseconds of each of `frames` frames of 1/60 s run at once, each
@@ -147,6 +154,11 @@ void RunFrame(void* loop) {
     static_cast<BrowserLoop*>(loop)->Frame();
 }
 
+EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* visibility, void* loop) {
+    static_cast<BrowserLoop*>(loop)->SetHidden(visibility->hidden);
+    return EM_FALSE;
+}
+
 }  // namespace
 
 bool StartInBrowser(engine::Scene& scene, const BrowserOptions& options) {
@@ -163,6 +175,8 @@ bool StartInBrowser(engine::Scene& scene, const BrowserOptions& options) {
         return false;
     }
     pageLoop = loop;
+    loop->SetHidden(PageHidden());
+    emscripten_set_visibilitychange_callback(loop, EM_FALSE, VisibilityChanged);
     emscripten_set_main_loop_arg(RunFrame, loop, 0, false);
     return true;
 }

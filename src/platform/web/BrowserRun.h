@@ -19,9 +19,10 @@ struct BrowserOptions {
 /// every animation frame of the browser reads the input, ticks the scene
 /// with the real frame time, draws it and its interface and plays its
 /// sound. The canvas fills the page at the device's pixel density (within
-/// the options' caps). While the page is hidden nothing ticks, and the time
-/// away is no game time. `scene` must outlive the page. False, after one log
-/// line, when the page has no WebGL2 or the drawing does not start.
+/// the options' caps). While the page is hidden nothing ticks and the sound
+/// holds, and the time away is no game time. `scene` must outlive the page.
+/// False, after one log line, when the page has no WebGL2 or the drawing
+/// does not start.
 bool StartInBrowser(engine::Scene& scene, const BrowserOptions& options = {});
 
 /// For the benchmarks: runs `frames` frames of 1/60 s at once in the started

@@ -9,7 +9,14 @@ namespace {
 
 EM_JS(int, PageCanVibrate, (), { return typeof navigator.vibrate == "function" ? 1 : 0; });
 
-EM_JS(void, PageVibrate, (double milliseconds), { navigator.vibrate(milliseconds); });
+// Chromium refuses every buzz, with an error in the console, until the
+// player has first touched the page; the game's buzzes before then (the
+// figure takes devices while the first drag's finger is still down) are
+// dropped here instead.
+EM_JS(void, PageVibrate, (double milliseconds), {
+    if (!navigator.userActivation || navigator.userActivation.hasBeenActive)
+        navigator.vibrate(milliseconds);
+});
 
 // The browser takes whole milliseconds up to its own limit (Chromium: 10 s).
 constexpr std::int64_t kLongest = 10000;

@@ -10,7 +10,8 @@ namespace platform {
 /// steps map onto the page: the "player class" is the page's navigator when
 /// it can vibrate (a phone's browser; none on most desktops, and then every
 /// call returns normally and nothing shakes), the "activity" the page, the
-/// "vibrator" its vibrate call.
+/// "vibrator" its vibrate call. Before the player's first touch of the page
+/// the browser takes no buzz, and none is asked for.
 class WebVibrationBridge : public engine::VibrationBridge {
 public:
     engine::BridgeHandle FindPlayerClass() override;

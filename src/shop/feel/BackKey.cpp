@@ -9,21 +9,31 @@ void BackKey::Update() {
         CloseTop();
 }
 
-bool BackKey::CloseTop() {
-    if (infoScreen && infoScreen->panel && infoScreen->panel->activeSelf()) {
-        infoScreen->Toggle();
-        return true;
+BackKey::Panel BackKey::Top() const {
+    if (infoScreen && infoScreen->panel && infoScreen->panel->activeSelf())
+        return Panel::Info;
+    if (options && options->PanelShown())
+        return Panel::Options;
+    if (staffPanel && staffPanel->activeSelf())
+        return Panel::Staff;
+    return Panel::None;
+}
+
+void BackKey::CloseTop() {
+    switch (Top()) {
+        case Panel::Info:
+            infoScreen->Toggle();
+            break;
+        case Panel::Options:
+            options->OnClickOption();
+            break;
+        case Panel::Staff:
+            // It opens again when the figure next steps onto the staff mat.
+            staffPanel->SetActive(false);
+            break;
+        case Panel::None:
+            break;
     }
-    if (options && options->PanelShown()) {
-        options->OnClickOption();
-        return true;
-    }
-    if (staffPanel && staffPanel->activeSelf()) {
-        // It opens again when the figure next steps onto the staff mat.
-        staffPanel->SetActive(false);
-        return true;
-    }
-    return false;
 }
 
 }  // namespace shopfloor::shop

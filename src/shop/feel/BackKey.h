@@ -12,15 +12,18 @@ namespace shopfloor::shop {
 /// One press closes one of them; with none open it does nothing.
 class BackKey : public engine::Component {
 public:
+    enum class Panel { None, Info, Options, Staff };
+
     engine::Ref<InfoScreen> infoScreen;
     engine::Ref<OptionManager> options;
     engine::Ref<engine::GameObject> staffPanel;
 
     void Update() override;
+    /// The open one the next press closes; none when none is open.
+    Panel Top() const;
 
 private:
-    /// Closes the topmost open one; false when none is open.
-    bool CloseTop();
+    void CloseTop();
 };
 
 }  // namespace shopfloor::shop

@@ -1,6 +1,7 @@
 // The page around the game: it keeps the save folder in IndexedDB, lets one
-// tab play at a time, installs the service worker, and says in one line
-// what the player must know (loading, another tab, no WebGL2).
+// tab play at a time, starts the sound at the player's first touch, installs
+// the service worker, and says in one line what the player must know
+// (loading, another tab, no WebGL2).
 "use strict";
 
 var Module = (function () {
@@ -101,6 +102,19 @@ var Module = (function () {
     keepBackStep();
   });
   keepBackStep();
+
+  // The browser lets sound start only from a gesture that counts as the
+  // player's: a touch's end, a click, a key. SDL's own unlock tries once at
+  // a touch's start, which does not count, and a phone gives it no mouse
+  // press or key, so a phone stayed silent. Each such gesture resumes the
+  // game's sound while the browser holds it back.
+  function resumeSound() {
+    const sound = Module.SDL2 && Module.SDL2.audioContext;
+    if (sound && sound.state !== "running" && sound.state !== "closed")
+      sound.resume().catch(() => {});
+  }
+  for (const gesture of ["touchend", "pointerup", "mousedown", "keydown"])
+    window.addEventListener(gesture, resumeSound, true);
 
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
   canvas.addEventListener("webglcontextlost", (event) => {
