@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/MathUtil.h"
 #include "engine/RequiredPart.h"
@@ -17,6 +16,9 @@ namespace shopfloor {
 namespace {
 
 constexpr std::size_t kPathRoom = 16;
+// Each frame the walker turns this many times the frame's duration of the
+// way toward where it walks.
+constexpr float kTurnRate = 5;
 
 /// The factor along a → b of the farther point where the line meets the
 /// circle of `radius` around `center`; the foot of the perpendicular when the
@@ -47,6 +49,9 @@ void NavAgent::Awake() {
     path_.reserve(kPathRoom);
     controller_ = engine::FetchRequiredPart<nav::AvoidanceAgent>(
         *this, {"NAV", "AvoidanceAgent", "cannot walk"});
+    // The navigation then works out the turns with the walks, on its lanes.
+    if (nav::AvoidanceAgent* controller = controller_.get())
+        controller->turnRate = kTurnRate;
 }
 
 void NavAgent::SetTarget(const glm::vec3& to, const glm::vec3& look) {
@@ -163,7 +168,7 @@ void NavAgent::Update() {
     controller->SetTarget(steer, desired, maxSpeed);
     move = true;
     const glm::vec3 delta = controller->Movement(dt);
-    TurnToward(self, delta, dt);
+    TurnToward(self, *controller, delta, dt);
     pos += delta;
     StickToGround(*controller, pos);
     self.SetPosition(pos);
@@ -193,13 +198,11 @@ void NavAgent::Arrive() {
         onArrived();
 }
 
-void NavAgent::TurnToward(engine::Transform& self, const glm::vec3& delta, float dt) {
+void NavAgent::TurnToward(engine::Transform& self, const nav::AvoidanceAgent& controller,
+                          const glm::vec3& delta, float dt) {
     if (dt <= 0 || glm::length(delta) / dt <= 0.01f)
         return;
-    // The avoidance controller moves figures on the level floor only, so
-    // "up" is the world's.
-    const glm::quat toward = engine::math::LookRotation(delta, {0, 1, 0});
-    self.SetRotation(glm::slerp(self.rotation(), toward, std::min(5 * dt, 1.0f)));
+    self.SetRotation(controller.Turned(self.rotation(), delta, dt));
 }
 
 void NavAgent::StickToGround(const nav::AvoidanceAgent& plane, glm::vec3& pos) {

@@ -80,7 +80,8 @@ private:
     /// True when the walker moved 0.3 or less since the last check that found it moving.
     bool MovedLittle(const glm::vec3& pos);
     void Arrive();
-    void TurnToward(engine::Transform& self, const glm::vec3& delta, float dt);
+    void TurnToward(engine::Transform& self, const nav::AvoidanceAgent& controller,
+                    const glm::vec3& delta, float dt);
     void StickToGround(const nav::AvoidanceAgent& plane, glm::vec3& pos);
 
     engine::Ref<nav::AvoidanceAgent> controller_;

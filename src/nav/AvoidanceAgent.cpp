@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
+#include "nav/AvoidanceSolver.h"
 #include "nav/NavMeshSystem.h"
 
 namespace nav {
@@ -46,6 +47,11 @@ void AvoidanceAgent::SetTarget(const glm::vec3& point, float desiredSpeed, float
 glm::vec3 AvoidanceAgent::Movement(float dt) {
     return system_ ? system_->AgentMovement(slot_, transform().position(), target_, dt)
                    : glm::vec3(0);
+}
+
+glm::quat AvoidanceAgent::Turned(const glm::quat& from, const glm::vec3& step, float dt) const {
+    return system_ ? system_->AgentTurned(slot_, from, step, dt, turnRate)
+                   : TurnedToward(from, step, std::min(turnRate * dt, 1.0f));
 }
 
 glm::vec3 AvoidanceAgent::velocity() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -26,6 +27,10 @@ public:
     /// How fast the velocity may change, units per second per second.
     /// [Limits: value > 0]
     float maxAcceleration = 10;
+    /// How fast the figure turns toward where it walks: each frame of dt
+    /// seconds takes it this many times dt of the way (at most all of it).
+    /// 0: the solve foresees no turns for it.
+    float turnRate = 0;
 
     void Awake() override;
     void OnDestroy() override;
@@ -37,6 +42,13 @@ public:
     /// velocity, never past the target, and along the navmesh when the figure
     /// stands on it. The figure's owner applies it.
     glm::vec3 Movement(float dt);
+    /// `from` turned `turnRate` × `dt` of the way (a spherical interpolation)
+    /// toward the rotation that looks along the level movement `step`, with
+    /// the world's up as up. The solve works out the turn each agent will
+    /// most likely take (by its foreseen movement, from its figure's rotation
+    /// as the frame began) on the lanes; a turn asked for with the same
+    /// rotation, movement and dt is taken from there, any other worked out here.
+    glm::quat Turned(const glm::quat& from, const glm::vec3& step, float dt) const;
 
     /// A vector in the movement plane.
     glm::vec2 ToPlane(const glm::vec3& v) const { return {v.x, v.z}; }

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/MathUtil.h"
 #include "engine/Prefetch.h"
 #include "engine/Ref.h"
 #include "engine/Transform.h"
@@ -86,6 +88,13 @@ glm::vec3 Level(const glm::vec3& v) {
     return {v.x, 0, v.z};
 }
 
+/// Whether `a` and `b` hold the very same bits: a turn is taken from the lanes
+/// only for the very inputs it was worked out from (0 and -0 differ).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 /// Walks `step` from `start` on polygon `from` along the mesh; false when the
 /// mesh gives no way.
 bool WalkOnMesh(const dtNavMeshQuery& query, const dtQueryFilter& filter, dtPolyRef from,
@@ -105,7 +114,13 @@ bool WalkOnMesh(const dtNavMeshQuery& query, const dtQueryFilter& filter, dtPoly
 
 }  // namespace
 
-// What Movement reads comes first, in the record's first two cache lines.
+glm::quat TurnedToward(const glm::quat& from, const glm::vec3& step, float share) {
+    // Agents move on the level floor only, so "up" is the world's.
+    return glm::slerp(from, engine::math::LookRotation(step, {0, 1, 0}), share);
+}
+
+// What Movement and then Turned read comes first, in the record's first three
+// cache lines.
 struct AvoidanceSolver::Agent {
     engine::Ref<AvoidanceAgent> component;
     // Where the agent stands this frame, and its nearest spot on the mesh.
@@ -131,6 +146,19 @@ struct AvoidanceSolver::Agent {
         dtPolyRef reached = 0;
         glm::vec3 result{0};
     } walk;
+    // The turn Turned will most likely be asked for, worked out on the lanes
+    // from the figure's rotation as the frame began.
+    struct Turn {
+        // The solve it was worked out in; 0 for none.
+        std::uint64_t solve = 0;
+        glm::quat from{1, 0, 0, 0};
+        glm::vec3 step{0};
+        float share = 0;
+        glm::quat turned{1, 0, 0, 0};
+    } turn;
+    // The component's turn rate, and its figure's rotation, as the frame began.
+    float turnRate = 0;
+    glm::quat rotation{1, 0, 0, 0};
     glm::vec3 desired{0};
     // The component's steering as the frame began: the solve reads no
     // component, so that it can run on other threads.
@@ -180,6 +208,7 @@ void AvoidanceSolver::Attach(const dtNavMesh* mesh, const NavBuildSettings& sett
         agent->onMesh = false;
         agent->boundary.reset();
         agent->walk.solve = 0;
+        agent->turn.solve = 0;
     }
 }
 
@@ -274,6 +303,9 @@ bool AvoidanceSolver::Take(const Lane& lane, Agent& agent) const {
     agent.target = component->target();
     agent.maxSpeed = component->maxSpeed();
     agent.maxAcceleration = component->maxAcceleration;
+    agent.turnRate = component->turnRate;
+    if (agent.turnRate > 0)
+        agent.rotation = component->transform().rotation();
     const glm::vec3 toTarget = Level(agent.target - agent.position);
     const float distance = glm::length(toTarget);
     const float speed = std::min(component->desiredSpeed(), component->maxSpeed());
@@ -360,6 +392,7 @@ void AvoidanceSolver::SolveOne(Lane& lane, Agent& agent, std::size_t self, bool 
         change *= maxChange / size;
     agent.next = agent.velocity + change;
     PrepareWalk(lane, agent, dt);
+    PrepareTurn(agent, dt);
 }
 
 void AvoidanceSolver::PrepareWalk(const Lane& lane, Agent& agent, float dt) const {
@@ -376,6 +409,27 @@ void AvoidanceSolver::PrepareWalk(const Lane& lane, Agent& agent, float dt) cons
     walk.step = agent.next * dt;
     walk.found = WalkOnMesh(*lane.query, *filter_, walk.from, walk.start, walk.step, walk.reached,
                             walk.result);
+}
+
+void AvoidanceSolver::PrepareTurn(Agent& agent, float dt) const {
+    // The turn (a look rotation and a spherical interpolation) is worked out
+    // here with the walk; the frame thread only checks that the turn asked for
+    // is this one.
+    agent.turn.solve = 0;
+    if (!(agent.turnRate > 0))
+        return;
+    const Agent::Walk& walk = agent.walk;
+    const glm::vec3 step =
+        walk.solve == solves_ && walk.found ? Level(walk.result - walk.start) : agent.next * dt;
+    // A figure that stands is not turned.
+    if (step == glm::vec3(0))
+        return;
+    Agent::Turn& turn = agent.turn;
+    turn.solve = solves_;
+    turn.from = agent.rotation;
+    turn.step = step;
+    turn.share = std::min(agent.turnRate * dt, 1.0f);
+    turn.turned = TurnedToward(turn.from, turn.step, turn.share);
 }
 
 void AvoidanceSolver::UpdateBoundary(Lane& lane, Agent& agent) const {
@@ -524,9 +578,20 @@ glm::vec3 AvoidanceSolver::PartingPush(const Agent& agent) const {
     return push * agent.maxSpeed;
 }
 
+glm::quat AvoidanceSolver::Turned(int slot, const glm::quat& from, const glm::vec3& step, float dt,
+                                  float rate) const {
+    const float share = std::min(rate * dt, 1.0f);
+    const Agent* agent = Find(slot);
+    if (agent && agent->turn.solve == solves_ && SameBits(agent->turn.from, from) &&
+        SameBits(agent->turn.step, step) && SameBits(agent->turn.share, share)) {
+        return agent->turn.turned;
+    }
+    return TurnedToward(from, step, share);
+}
+
 void AvoidanceSolver::FetchAhead(int slot) const {
     if (const Agent* far = Find(slot + kMovementAhead)) {
-        engine::Prefetch(far, 2);
+        engine::Prefetch(far, 3);
         far->component.Prefetch();
     }
     if (const Agent* near = Find(slot + kMovementAhead / 2))

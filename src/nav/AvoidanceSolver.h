@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "nav/LaneSharing.h"
@@ -18,6 +19,10 @@ namespace nav {
 
 class AvoidanceAgent;
 class WorkerPool;
+
+/// `from` turned `share` of the way (a spherical interpolation) toward the
+/// rotation that looks along the level `step`, the world's up as up.
+glm::quat TurnedToward(const glm::quat& from, const glm::vec3& step, float share);
 
 /// Local avoidance for every agent of a scene, solved once a frame in one
 /// pass: neighbours from a proximity grid, walls from the navmesh around each
@@ -48,6 +53,10 @@ public:
     glm::vec3 Movement(int slot, const glm::vec3& position, const glm::vec3& target, float dt);
     /// The velocity of the last solve, or of the last movement since then.
     glm::vec3 Velocity(int slot) const;
+    /// `from` turned toward `step` by `rate` × `dt` of the way (TurnedToward):
+    /// the turn the solve foresaw for agent `slot` when it is that turn.
+    glm::quat Turned(int slot, const glm::quat& from, const glm::vec3& step, float dt,
+                     float rate) const;
 
 private:
     struct Agent;
@@ -69,6 +78,8 @@ private:
     void SolveOne(Lane& lane, Agent& agent, std::size_t self, bool sample, float dt) const;
     /// Walks the step of `agent`'s new velocity over `dt` along the mesh, for Movement.
     void PrepareWalk(const Lane& lane, Agent& agent, float dt) const;
+    /// Turns `agent`'s figure toward the step Movement will most likely take, for Turned.
+    void PrepareTurn(Agent& agent, float dt) const;
     /// Width of the near neighbour grid's cells, units.
     float NeighbourCell() const;
     void FindNeighbours(Agent& agent, std::size_t self) const;

@@ -283,4 +283,9 @@ glm::vec3 NavMeshSystem::AgentVelocity(int slot) const {
     return parts_->agents.Velocity(slot);
 }
 
+glm::quat NavMeshSystem::AgentTurned(int slot, const glm::quat& from, const glm::vec3& step,
+                                     float dt, float rate) const {
+    return parts_->agents.Turned(slot, from, step, dt, rate);
+}
+
 }  // namespace nav

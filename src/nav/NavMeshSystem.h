@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/Component.h"
@@ -68,6 +69,8 @@ private:
     void RemoveAgent(int slot);
     glm::vec3 AgentMovement(int slot, const glm::vec3& position, const glm::vec3& target, float dt);
     glm::vec3 AgentVelocity(int slot) const;
+    glm::quat AgentTurned(int slot, const glm::quat& from, const glm::vec3& step, float dt,
+                          float rate) const;
 
     void BuildIfNeeded();
     void CarveObstacles();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CustomerPieces.h"
+#include "engine/MathUtil.h"
 #include "nav/NavObstacle.h"
 
 namespace {
@@ -148,6 +149,43 @@ TEST_F(NavAgentTest, TargetBesideAWallAnEdgeOrBetweenObstaclesIsReachedInTheTime
             scene.Destroy(*box);
         StepFrames(2);
     }
+}
+
+TEST_F(NavAgentTest, WalkerTurnsFiveTimesTheFrameTimeOfTheWayTowardItsMovement) {
+    // Someone else turns the figure now and then between the navigation's
+    // step and the walk: the turn goes on from wherever it faces then.
+    struct Twister : engine::Component {
+        glm::quat before{1, 0, 0, 0};
+        glm::vec3 at{0};
+        void Update() override {
+            if (scene().time.frameCount % 30 == 0)
+                transform().SetRotation(transform().rotation() *
+                                        glm::angleAxis(glm::radians(70.0f), glm::vec3(0, 1, 0)));
+            before = transform().rotation();
+            at = transform().position();
+        }
+    };
+    engine::GameObject& walker = scene.CreateObject("Walker");
+    walker.transform().SetPosition({-4, 0, -2});
+    walker.AddComponent<nav::AvoidanceAgent>();
+    Twister& twister = walker.AddComponent<Twister>();
+    NavAgent& agent = walker.AddComponent<NavAgent>();
+    agent.maxSpeed = 3;
+    agent.SetTarget({4, 0, 2}, {4, 0, 10});
+    int turns = 0;
+    for (int frame = 0; frame < 240 && (turns == 0 || agent.hasPath()); ++frame) {
+        StepFrames(1);
+        const glm::vec3 moved = walker.transform().position() - twister.at;
+        if (!agent.move || glm::length(glm::vec2(moved.x, moved.z)) <= 0.01f * kDt)
+            continue;
+        const glm::quat want = glm::normalize(
+            glm::slerp(twister.before, engine::math::LookRotation({moved.x, 0, moved.z}),
+                       std::min(5 * scene.time.deltaTime, 1.0f)));
+        ASSERT_LT(1 - std::abs(glm::dot(want, walker.transform().rotation())), 1e-5f)
+            << "frame " << frame;
+        ++turns;
+    }
+    EXPECT_GT(turns, 60);
 }
 
 TEST_F(NavAgentTest, WalkingAgentRefreshesItsPathEveryHalfToOneAndAHalfRepathRates) {

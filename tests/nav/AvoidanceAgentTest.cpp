@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "NavFixture.h"
+#include "engine/MathUtil.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "nav/AvoidanceAgent.h"
@@ -170,6 +171,58 @@ std::vector<glm::vec3> CrowdAfterTwoSeconds(int threads, int& walked) {
         walked += glm::distance(positions[i], starts[i]) >= 2 ? 1 : 0;
     }
     return positions;
+}
+
+TEST_F(AvoidanceAgentTest, ATurnIsWorkedOutFromTheRotationMovementAndFrameTimeAskedFor) {
+    // The solve foresees each figure's turn from its rotation as the frame
+    // began toward the movement it will most likely take; a turn asked for
+    // from anything else must not be that one.
+    struct Case {
+        const char* name;
+        float twistDegrees;
+        bool otherStep;
+        float dtFactor;
+    };
+    for (const Case& c : {Case{"the foreseen turn", 0, false, 1},
+                          Case{"turned by someone since the frame began", 70, false, 1},
+                          Case{"a movement other than the foreseen", 0, true, 1},
+                          Case{"another frame time", 0, false, 3}}) {
+        struct Turner : engine::Component {
+            Case turn{};
+            float worst = 0;
+            int turns = 0;
+            void Update() override {
+                auto& agent = *GetComponent<nav::AvoidanceAgent>();
+                const float dt = scene().time.deltaTime;
+                agent.SetTarget({8, 0, 3}, 2, 2);
+                const glm::vec3 delta = agent.Movement(dt);
+                transform().SetPosition(transform().position() + delta);
+                if (delta == glm::vec3(0))
+                    return;
+                const glm::quat from =
+                    transform().rotation() *
+                    glm::angleAxis(glm::radians(turn.twistDegrees), glm::vec3(0, 1, 0));
+                const glm::vec3 step = turn.otherStep ? glm::vec3(-delta.z, 0, delta.x) : delta;
+                const float frame = dt * turn.dtFactor;
+                const glm::quat want = glm::slerp(from, engine::math::LookRotation(step),
+                                                  std::min(agent.turnRate * frame, 1.0f));
+                const glm::quat got = agent.Turned(from, step, frame);
+                worst = std::max(worst, 1 - std::abs(glm::dot(want, got)));
+                transform().SetRotation(agent.Turned(transform().rotation(), delta, dt));
+                ++turns;
+            }
+        };
+        engine::GameObject& figure = scene.CreateObject("Figure");
+        figure.transform().SetPosition({-8, 0, -3});
+        figure.AddComponent<nav::AvoidanceAgent>().turnRate = 5;
+        Turner& turner = figure.AddComponent<Turner>();
+        turner.turn = c;
+        StepFrames(120);
+        EXPECT_GT(turner.turns, 100) << c.name;
+        EXPECT_LT(turner.worst, 1e-5f) << c.name;
+        scene.Destroy(figure);
+        StepFrames(1);
+    }
 }
 
 TEST_F(AvoidanceAgentTest, ALargeCrowdWalksTheSameSharedAmongThreadsAsOnOne) {
