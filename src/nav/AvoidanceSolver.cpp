@@ -55,6 +55,11 @@ constexpr std::size_t kSampledFrom = 128;
 // this many slots on are fetched meanwhile, and the component itself, which
 // its walker reads before asking, of the one half as far on.
 constexpr int kMovementAhead = 8;
+// The gather reads each agent's record (its first four cache lines), the
+// slot of its component's handle, the component and its transform, which it
+// fetches in that order for the agents this many, half, a quarter and an
+// eighth as many slots on.
+constexpr int kGatherAhead = 16;
 // Seconds between two samplings of one agent's velocity in such a crowd: a
 // figure walking at 5 units per second goes a sixth of a unit meanwhile.
 constexpr float kSampleInterval = 1.0f / 30;
@@ -321,10 +326,12 @@ void AvoidanceSolver::Gather() {
     // would move between cores for a read that takes far less than the move.
     PrepareLanes(agents_.size() - freeSlots_.size());
     active_.clear();
-    for (const auto& slot : agents_) {
-        if (!slot || !Take(lanes_[0], *slot))
+    for (int slot = 0; slot < static_cast<int>(agents_.size()); ++slot) {
+        FetchGatherAhead(slot);
+        Agent* taken = Find(slot);
+        if (!taken || !Take(lanes_[0], *taken))
             continue;
-        Agent& agent = *slot;
+        Agent& agent = *taken;
         if (agent.radius != agent.askedRadius && !agent.warnedRadius) {
             engine::Log::Warning("NAV: agent '{}' has radius {}; using {}",
                                  agent.component->gameObject().name, agent.askedRadius,
@@ -587,6 +594,20 @@ glm::quat AvoidanceSolver::Turned(int slot, const glm::quat& from, const glm::ve
         return agent->turn.turned;
     }
     return TurnedToward(from, step, share);
+}
+
+void AvoidanceSolver::FetchGatherAhead(int slot) const {
+    // Each is fetched once what points to it has arrived.
+    if (const Agent* record = Find(slot + kGatherAhead))
+        engine::Prefetch(record, 4);
+    if (const Agent* record = Find(slot + kGatherAhead / 2))
+        record->component.Prefetch();
+    if (const Agent* record = Find(slot + kGatherAhead / 4))
+        engine::Prefetch(record->component.get(), 2);
+    if (const Agent* record = Find(slot + kGatherAhead / 8)) {
+        if (const AvoidanceAgent* component = record->component.get())
+            engine::Prefetch(&component->transform(), 2);
+    }
 }
 
 void AvoidanceSolver::FetchAhead(int slot) const {

@@ -69,6 +69,8 @@ private:
     Agent* Find(int slot) const;
     /// Fetches what the movements of the agents a few slots on will read.
     void FetchAhead(int slot) const;
+    /// Fetches what the gather will read of the agents a few slots on.
+    void FetchGatherAhead(int slot) const;
     void Locate(const Lane& lane, Agent& agent, const glm::vec3& position) const;
     /// Reads `agent`'s component for this solve; false when it takes no part.
     bool Take(const Lane& lane, Agent& agent) const;
