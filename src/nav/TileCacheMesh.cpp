@@ -11,11 +11,14 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include <glm/common.hpp>
 #include <glm/gtc/constants.hpp>
 
 #include "engine/Log.h"
+#include "nav/WorkerPool.h"
 
 namespace nav {
 namespace {
@@ -120,10 +123,27 @@ struct FreeLayerSet {
     void operator()(rcHeightfieldLayerSet* p) const { rcFreeHeightfieldLayerSet(p); }
 };
 
-// Rasterises the floors under tile (tx, ty) with its border and hands each
-// height layer found there to the tile cache.
-bool AddTileLayers(rcContext& ctx, const rcConfig& cfg, int tx, int ty, const Geometry& geometry,
-                   dtTileCache& tileCache, dtTileCacheCompressor& compressor) {
+struct FreeLayer {
+    void operator()(unsigned char* data) const { dtFree(data); }
+};
+
+/// One height layer of a tile as the tile cache takes it.
+struct Layer {
+    std::unique_ptr<unsigned char, FreeLayer> data;
+    int size = 0;
+};
+
+/// The height layers of one tile; `built` is false when Recast failed.
+struct TileLayers {
+    bool built = false;
+    std::vector<Layer> layers;
+};
+
+// Rasterises the floors under tile (tx, ty) with its border into its height
+// layers. Touches nothing shared, so tiles can be rasterised side by side.
+TileLayers RasteriseTile(const rcConfig& cfg, int tx, int ty, const Geometry& geometry,
+                         dtTileCacheCompressor& compressor) {
+    rcContext ctx(false);
     rcConfig tcfg = cfg;
     const float tileWidth = static_cast<float>(cfg.tileSize) * cfg.cs;
     const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
@@ -135,7 +155,7 @@ bool AddTileLayers(rcContext& ctx, const rcConfig& cfg, int tx, int ty, const Ge
     std::unique_ptr<rcHeightfield, FreeHeightfield> solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx, *solid, tcfg.width, tcfg.height, tcfg.bmin, tcfg.bmax,
                                        tcfg.cs, tcfg.ch)) {
-        return false;
+        return {};
     }
     std::vector<unsigned char> areas(static_cast<std::size_t>(geometry.triCount()), 0);
     rcMarkWalkableTriangles(&ctx, tcfg.walkableSlopeAngle, geometry.verts.data(),
@@ -144,7 +164,7 @@ bool AddTileLayers(rcContext& ctx, const rcConfig& cfg, int tx, int ty, const Ge
     if (!rcRasterizeTriangles(&ctx, geometry.verts.data(), geometry.vertCount(),
                               geometry.tris.data(), areas.data(), geometry.triCount(), *solid,
                               tcfg.walkableClimb)) {
-        return false;
+        return {};
     }
     rcFilterLowHangingWalkableObstacles(&ctx, tcfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, tcfg.walkableHeight, tcfg.walkableClimb, *solid);
@@ -158,9 +178,10 @@ bool AddTileLayers(rcContext& ctx, const rcConfig& cfg, int tx, int ty, const Ge
                                    *compact) ||
         !rcErodeWalkableArea(&ctx, tcfg.walkableRadius, *compact) ||
         !rcBuildHeightfieldLayers(&ctx, *compact, tcfg.borderSize, tcfg.walkableHeight, *layers)) {
-        return false;
+        return {};
     }
 
+    TileLayers tile;
     for (int i = 0; i < std::min(layers->nlayers, kMaxLayers); ++i) {
         const rcHeightfieldLayer& layer = layers->layers[i];
         dtTileCacheLayerHeader header{};
@@ -183,12 +204,22 @@ bool AddTileLayers(rcContext& ctx, const rcConfig& cfg, int tx, int ty, const Ge
         int size = 0;
         if (dtStatusFailed(dtBuildTileCacheLayer(&compressor, &header, layer.heights, layer.areas,
                                                  layer.cons, &data, &size))) {
+            return {};
+        }
+        tile.layers.push_back({std::unique_ptr<unsigned char, FreeLayer>(data), size});
+    }
+    tile.built = true;
+    return tile;
+}
+
+// Hands a tile's layers to the tile cache, which frees each one it took.
+bool AddTileLayers(TileLayers& tile, dtTileCache& tileCache) {
+    for (Layer& layer : tile.layers) {
+        if (dtStatusFailed(tileCache.addTile(layer.data.get(), layer.size,
+                                             DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
             return false;
         }
-        if (dtStatusFailed(tileCache.addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-            dtFree(data);
-            return false;
-        }
+        layer.data.release();
     }
     return true;
 }
@@ -292,13 +323,19 @@ bool TileCacheMesh::Init(const std::vector<FloorRect>& floors) {
         return false;
     }
 
-    rcContext ctx(false);
-    for (int ty = 0; ty < tilesZ; ++ty) {
-        for (int tx = 0; tx < tilesX; ++tx) {
-            if (!AddTileLayers(ctx, cfg, tx, ty, geometry, *tileCache_, hooks_->compressor)) {
-                engine::Log::Error("NAV: rasterising navmesh tile ({}, {}) failed", tx, ty);
-                return false;
-            }
+    // Rasterising is nearly all of a build and each tile's is its own, so the
+    // tiles are shared among the lanes; the cache takes them in tile order.
+    std::vector<TileLayers> tiles(static_cast<std::size_t>(tilesX * tilesZ));
+    auto rasterise = [&](int, std::size_t i) {
+        const int tile = static_cast<int>(i);
+        tiles[i] = RasteriseTile(cfg, tile % tilesX, tile / tilesX, geometry, hooks_->compressor);
+    };
+    WorkerPool(s.avoidanceThreads - 1).Run(tiles.size(), rasterise, 1);
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        if (!tiles[i].built || !AddTileLayers(tiles[i], *tileCache_)) {
+            engine::Log::Error("NAV: rasterising navmesh tile ({}, {}) failed",
+                               static_cast<int>(i) % tilesX, static_cast<int>(i) / tilesX);
+            return false;
         }
     }
     for (int ty = 0; ty < tilesZ; ++ty) {

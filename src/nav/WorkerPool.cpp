@@ -6,10 +6,6 @@
 namespace nav {
 namespace {
 
-// Items taken at a time: enough to keep the shared counter cool, few enough
-// that threads finish close together.
-constexpr std::size_t kChunk = 16;
-
 std::uint64_t Cursor(std::uint32_t loop, std::size_t item) {
     return (std::uint64_t{loop} << 32) | item;
 }
@@ -55,9 +51,11 @@ WorkerPool::~WorkerPool() {
         thread.join();
 }
 
-WorkerPool::Timing WorkerPool::RunErased(std::size_t count, void* context, Trampoline call) {
+WorkerPool::Timing WorkerPool::RunErased(std::size_t count, std::size_t chunk, void* context,
+                                         Trampoline call) {
     const Clock::time_point start = Clock::now();
-    if (threads_.empty() || count <= kChunk) {
+    chunk = std::max<std::size_t>(chunk, 1);
+    if (threads_.empty() || count <= chunk) {
         for (std::size_t i = 0; i < count; ++i)
             call(context, 0, i);
         return {Seconds(start, Clock::now()), 0, 1};
@@ -65,7 +63,7 @@ WorkerPool::Timing WorkerPool::RunErased(std::size_t count, void* context, Tramp
     Loop loop;
     {
         std::lock_guard lock(mutex_);
-        loop = {loop_.number + 1, count, context, call};
+        loop = {loop_.number + 1, count, chunk, context, call};
         loop_ = loop;
         done_.store(0, std::memory_order_relaxed);
         cursor_.store(Cursor(loop.number, 0), std::memory_order_relaxed);
@@ -92,7 +90,7 @@ std::size_t WorkerPool::Share(int lane, const Loop& loop) {
         const std::size_t first = cursor & 0xffffffffu;
         if ((cursor >> 32) != loop.number || first >= loop.count)
             return ran;
-        const std::size_t last = std::min(first + kChunk, loop.count);
+        const std::size_t last = std::min(first + loop.chunk, loop.count);
         if (!cursor_.compare_exchange_weak(cursor, Cursor(loop.number, last),
                                            std::memory_order_relaxed))
             continue;

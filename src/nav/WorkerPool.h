@@ -22,6 +22,10 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
+    /// Items taken at a time unless a loop says otherwise: enough to keep the
+    /// shared counter cool, few enough that threads finish close together.
+    static constexpr std::size_t kChunk = 16;
+
     /// Threads that run a loop, the caller included: lanes 0 to lanes() - 1.
     int lanes() const { return static_cast<int>(threads_.size()) + 1; }
 
@@ -38,10 +42,12 @@ public:
     /// Calls `item(lane, i)` once for every i in [0, count) and returns when
     /// all are done; the caller works as lane 0. It waits for the items other
     /// threads took, never for a thread that has not woken yet (on a busy
-    /// machine that can take longer than the whole loop). Never allocates.
+    /// machine that can take longer than the whole loop). Threads take
+    /// `chunk` items at a time; 1 suits a few items that each take long.
+    /// Never allocates. [Limits: chunk >= 1]
     template <class Item>
-    Timing Run(std::size_t count, Item& item) {
-        return RunErased(count, &item, [](void* context, int lane, std::size_t i) {
+    Timing Run(std::size_t count, Item& item, std::size_t chunk = kChunk) {
+        return RunErased(count, chunk, &item, [](void* context, int lane, std::size_t i) {
             (*static_cast<Item*>(context))(lane, i);
         });
     }
@@ -51,11 +57,12 @@ private:
     struct Loop {
         std::uint32_t number = 0;
         std::size_t count = 0;
+        std::size_t chunk = kChunk;
         void* context = nullptr;
         Trampoline call = nullptr;
     };
 
-    Timing RunErased(std::size_t count, void* context, Trampoline call);
+    Timing RunErased(std::size_t count, std::size_t chunk, void* context, Trampoline call);
     void Work(int lane);
     /// Runs items of `loop` until none is left to take; how many it ran.
     std::size_t Share(int lane, const Loop& loop);

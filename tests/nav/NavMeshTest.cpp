@@ -1,11 +1,15 @@
+#include <DetourNavMesh.h>
+
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <glm/gtc/constants.hpp>
 
 #include "NavFixture.h"
 #include "engine/Scene.h"
+#include "nav/TileCacheMesh.h"
 
 namespace {
 
@@ -115,6 +119,37 @@ TEST_F(NavMeshTest, FloorsAreEdgedByTheAgentRadiusAndAFloorAddedLaterJoinsTheMes
     StepFrames(1);
     EXPECT_TRUE(Walkable({12, 0, 0}));
     EXPECT_TRUE(Walkable({5, 0, 0}));
+}
+
+/// Every tile of the navmesh, byte for byte, in the mesh's order.
+std::vector<std::vector<unsigned char>> MeshBytes(const dtNavMesh& mesh) {
+    std::vector<std::vector<unsigned char>> tiles;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (tile && tile->header)
+            tiles.emplace_back(tile->data, tile->data + tile->dataSize);
+    }
+    return tiles;
+}
+
+TEST_F(NavMeshTest, TheMeshIsTheSameWhicheverLaneRasterisedATile) {
+    // Floors that overlap, meet at an angle of tiles and stand above each
+    // other (several layers in one tile column), with desks carving them.
+    Floor({0, 0, 0}, {23, 17});
+    Floor({14, 0, 3}, {9, 5});
+    Floor({-4, 2.5f, -2}, {6, 6});
+    Obstacle({3, 0.5f, 2}, {2, 1, 1}, 30);
+    Obstacle({-8, 0.5f, -6}, {1, 1, 7});
+    std::vector<std::vector<std::vector<unsigned char>>> meshes;
+    for (const int lanes : {1, 2, 7}) {
+        nav::NavBuildSettings settings;
+        settings.avoidanceThreads = lanes;
+        ASSERT_TRUE(nav().Build(settings));
+        meshes.push_back(MeshBytes(nav().mesh()->navMesh()));
+    }
+    ASSERT_GT(meshes[0].size(), 20u);
+    EXPECT_TRUE(meshes[1] == meshes[0]) << "2 lanes";
+    EXPECT_TRUE(meshes[2] == meshes[0]) << "7 lanes";
 }
 
 TEST_F(NavMeshTest, SettingsOutOfRangeAreReplacedByTheirDefaultsWithOneLineEach) {
