@@ -12,6 +12,14 @@ std::uint64_t Cursor(std::uint32_t loop, std::size_t item) {
 
 using Clock = std::chrono::steady_clock;
 
+// A build without threads (the browser's) runs every loop on the caller,
+// however many cores the machine reports.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr int kMaxWorkers = 0;
+#else
+constexpr int kMaxWorkers = 64;
+#endif
+
 // How long the calling thread waits on its core for the items the others are
 // running before it lets another thread have the core. A yield on a busy
 // machine hands the core to another process for a whole time slice
@@ -35,7 +43,7 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 }  // namespace
 
 WorkerPool::WorkerPool(int workers) {
-    const int count = std::clamp(workers, 0, 64);
+    const int count = std::clamp(workers, 0, kMaxWorkers);
     threads_.reserve(static_cast<std::size_t>(count));
     for (int lane = 1; lane <= count; ++lane)
         threads_.emplace_back([this, lane] { Work(lane); });

@@ -16,7 +16,8 @@ namespace nav {
 /// of the same loop: then the outcome is the same whoever runs which item.
 class WorkerPool {
 public:
-    /// `workers` threads besides the caller. [Limits: 0 <= workers <= 64]
+    /// `workers` threads besides the caller; none in a build without threads.
+    /// [Limits: 0 <= workers <= 64]
     explicit WorkerPool(int workers);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
