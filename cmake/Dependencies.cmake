@@ -10,19 +10,25 @@ if(EMSCRIPTEN)
     message(FATAL_ERROR "the browser build needs SHOPFLOOR_WEB_LIBS, the folder scripts/web-libs "
                         "prints (scripts/web builds it)")
   endif()
-  # A new folder (the libraries' flags or versions changed) is searched
-  # afresh: whatever an earlier configure found in the old one is forgotten.
-  if(DEFINED CACHE{SHOPFLOOR_WEB_LIBS_SEARCHED} AND
-     NOT SHOPFLOOR_WEB_LIBS_SEARCHED STREQUAL SHOPFLOOR_WEB_LIBS)
-    get_cmake_property(cached CACHE_VARIABLES)
+  # What an earlier configure found in another folder of built libraries
+  # (their flags or versions changed since) is forgotten and searched afresh.
+  cmake_path(GET SHOPFLOOR_WEB_LIBS PARENT_PATH builds)
+  get_cmake_property(cached CACHE_VARIABLES)
+  foreach(name IN LISTS cached)
+    string(FIND "$CACHE{${name}}" "${builds}/" inBuilds)
+    string(FIND "$CACHE{${name}}" "${SHOPFLOOR_WEB_LIBS}" inThis)
+    if(inBuilds EQUAL 0 AND NOT inThis EQUAL 0)
+      unset(${name} CACHE)
+      set(forgotten TRUE)
+    endif()
+  endforeach()
+  if(forgotten)
     foreach(name IN LISTS cached)
-      string(FIND "$CACHE{${name}}" "${SHOPFLOOR_WEB_LIBS_SEARCHED}" at)
-      if(at EQUAL 0 OR name MATCHES "^__pkg_config_checked_")
+      if(name MATCHES "^__pkg_config_checked_")
         unset(${name} CACHE)
       endif()
     endforeach()
   endif()
-  set(SHOPFLOOR_WEB_LIBS_SEARCHED ${SHOPFLOOR_WEB_LIBS} CACHE INTERNAL "The folder the libraries were found in")
   # First, before the compiler's own folder: its SDL2 config would fetch SDL from outside.
   list(PREPEND CMAKE_PREFIX_PATH ${SHOPFLOOR_WEB_LIBS})
   list(PREPEND CMAKE_FIND_ROOT_PATH ${SHOPFLOOR_WEB_LIBS})

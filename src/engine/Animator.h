@@ -10,7 +10,7 @@ namespace engine {
 
 /// Parameters that drive a figure's animation: named bools, triggers and a
 /// playback speed. The renderer reads them to pose the figure.
-class Animator : public Component {
+class Animator final : public Component {
 public:
     Animator() : Component(DataOnly{}) {}
     float speed = 1;

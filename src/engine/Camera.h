@@ -8,7 +8,7 @@
 namespace engine {
 
 /// A perspective camera looking along its object's forward axis.
-class Camera : public Component {
+class Camera final : public Component {
 public:
     Camera() : Component(DataOnly{}) {}
     /// Vertical field of view in degrees.
@@ -30,7 +30,7 @@ public:
 };
 
 /// A virtual-camera offset: moves the view of the camera on its object.
-class CameraOffset : public Component {
+class CameraOffset final : public Component {
 public:
     CameraOffset() : Component(DataOnly{}) {}
     glm::vec3 m_Offset{0};

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Assert.h"
@@ -54,7 +55,7 @@ public:
         for (const auto& component : components_) {
             if (component->destroyed_)
                 continue;
-            if (auto* match = dynamic_cast<T*>(component.get()))
+            if (T* match = As<T>(*component))
                 return match;
         }
         return nullptr;
@@ -90,6 +91,19 @@ public:
 private:
     friend class Scene;
     friend class Transform;
+    /// `component` as a T, or none. Most components looked at are not the
+    /// one sought, and a search of their class tree costs several times a
+    /// check of their type (most of all in the browser's build): a component
+    /// of exactly that type needs no search, nor one that is not when T is final.
+    template <class T>
+    static T* As(Component& component) {
+        if (typeid(component) == typeid(T))
+            return static_cast<T*>(&component);
+        if constexpr (std::is_final_v<T>)
+            return nullptr;
+        else
+            return dynamic_cast<T*>(&component);
+    }
     void Attach(std::unique_ptr<Component> component);
     void UpdateActiveInHierarchy(bool parentActive);
 

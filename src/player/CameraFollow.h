@@ -7,7 +7,7 @@ namespace shopfloor {
 
 /// Trails `target` smoothly on the ground plane, keeping its own height and
 /// the horizontal offset it had before its first frame.
-class CameraFollow : public engine::Component {
+class CameraFollow final : public engine::Component {
 public:
     engine::Ref<engine::Transform> target;
     float XOffset = 0;

@@ -20,7 +20,7 @@ class WareHouse;
 /// The figure's carrying: while it stands still, boxes move one at a time
 /// from a stock pile into the hand stack and from there onto a desk of the
 /// same kind. It also starts money collection and opens the staff panel.
-class PickManager : public engine::Component {
+class PickManager final : public engine::Component {
 public:
     /// Devices in the hand stack.
     int currentCount = 0;

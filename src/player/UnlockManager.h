@@ -17,7 +17,7 @@ class UnlockUI;
 /// An unlock zone: while the player stands in it, it drains the wallet in
 /// small steps into its price, saved under "currBuildValue_" + `savestr`.
 /// Paid in full, it builds its desk in its own place and removes itself.
-class UnlockManager : public engine::Component {
+class UnlockManager final : public engine::Component {
 public:
     /// Names the zone's progress in the store and the contents of the desk it builds.
     std::string savestr;
