@@ -48,7 +48,7 @@ protected:
         cameraObject.transform().SetPosition({0, 9, -9});
         cameraObject.transform().SetEulerAngles({45, 0, 0});
         camera = &cameraObject.AddComponent<engine::Camera>();
-        AddBox("Floor", {0, -0.1f, 0}, {20, 0.2f, 20});
+        floor = &AddBox("Floor", {0, -0.1f, 0}, {20, 0.2f, 20});
         renderer = std::make_unique<platform::Renderer>();
         ASSERT_TRUE(renderer->ready());
     }
@@ -102,6 +102,7 @@ protected:
     }
 
     engine::Camera* camera = nullptr;
+    engine::GameObject* floor = nullptr;
     std::unique_ptr<platform::Renderer> renderer;
 };
 
@@ -190,6 +191,19 @@ TEST_F(RendererTest, AnEdgeFadesIntoTheFloorInsteadOfStepping) {
     }
 }
 
+// Tiles are drawn by a program of their own: the floor still shows them in
+// two shades, and a tiled crate standing on it is still a shadow caster.
+TEST_F(RendererTest, ATiledFloorShowsItsTilesAndATiledCrateStillCastsItsShadow) {
+    floor->GetComponent<engine::MeshRenderer>()->tileSize = 2;
+    AddBox("Crate", {0, 0.5f, 0}, {1, 1, 1}).GetComponent<engine::MeshRenderer>()->tileSize = 0.5f;
+    renderer->SetSunDirection({-1, 1.2f, 0});
+    renderer->Render(scene, {kWidth, kHeight});
+    // The centres of two neighbouring tiles.
+    EXPECT_GT(BrightnessAt({-5, 0, 3}), BrightnessAt({-3, 0, 3}) + 12) << "tiles in two shades";
+    EXPECT_LT(BrightnessAt({1.3f, 0, 0}), BrightnessAt({-1.3f, 0, 0}) - 60)
+        << "the crate shades the floor away from the sun";
+}
+
 TEST_F(RendererTest, DrawCallsDoNotGrowWithTheNumberOfFigures) {
     AddFigure({0, 0, 0});
     renderer->Render(scene, {kWidth, kHeight});
@@ -276,15 +290,18 @@ TEST_F(RendererTest, EachPassIsHandedExactlyTheTrianglesItsCullingWouldKeep) {
         SCOPED_TRACE(c.what);
         platform::RendererBatch batch(*c.mesh);
         batch.Clear(c.eye, glm::normalize(c.towardsSun));
-        batch.Add(platform::RendererBatch::kCaster, c.model, {1, 1, 1, 1});
-        batch.Add(platform::RendererBatch::kFlat, c.model, {1, 1, 1, 1});
         using Batch = platform::RendererBatch;
-        EXPECT_EQ(batch.TriangleCount(Batch::kCameraPass, Batch::kCaster, Batch::kCaster),
-                  c.camera);
-        EXPECT_EQ(batch.TriangleCount(Batch::kCameraPass, Batch::kFlat, Batch::kFlat), c.camera);
-        EXPECT_EQ(batch.TriangleCount(Batch::kSunPass, Batch::kCaster, Batch::kCaster), c.sun);
-        EXPECT_EQ(batch.TriangleCount(Batch::kSunPass, Batch::kFlat, Batch::kFlat), 0u)
-            << "what casts no shadow never reaches the sun's pass";
+        const Batch::Group groups[] = {Batch::kCaster, Batch::kTiledCaster, Batch::kTiledFlat,
+                                       Batch::kFlat};
+        for (const Batch::Group group : groups)
+            batch.Add(group, c.model, {1, 1, 1, 1});
+        for (const Batch::Group group : groups) {
+            SCOPED_TRACE(group);
+            EXPECT_EQ(batch.TriangleCount(Batch::kCameraPass, group, group), c.camera);
+            EXPECT_EQ(batch.TriangleCount(Batch::kSunPass, group, group),
+                      Batch::Casts(group) ? c.sun : 0u)
+                << "what casts no shadow never reaches the sun's pass";
+        }
     }
 }
 

@@ -211,12 +211,14 @@ void SetVector(const ShaderProgram& program, const char* name, const glm::vec3& 
 
 Renderer::Programs::Programs(GlslDialect dialect)
     : lit(kLitShader, dialect),
+      tiledLit(kTiledLitShader, dialect),
       depth(kDepthShader, dialect),
       compose(kComposeShader, dialect),
       contactShadow(kContactShadowShader, dialect) {}
 
 bool Renderer::Programs::valid() const {
-    return lit.valid() && depth.valid() && compose.valid() && contactShadow.valid();
+    return lit.valid() && tiledLit.valid() && depth.valid() && compose.valid() &&
+           contactShadow.valid();
 }
 
 Renderer::Renderer(GlslDialect dialect)
@@ -321,7 +323,8 @@ void Renderer::Render(const engine::Scene& scene, glm::ivec2 drawableSize) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     DrawContactShadows(viewProjection);
-    glUseProgram(programs_.lit.id());
+    // Blended shapes may have tiles too.
+    UseLit(programs_.tiledLit, *camera, viewProjection);
     DrawTransparent();
 
     glDepthMask(GL_TRUE);
@@ -446,9 +449,11 @@ bool Renderer::FewPixelsAcross(const glm::mat4& placed, float diameter) const {
 
 void Renderer::AddPart(Primitive primitive, const glm::mat4& model, const Surface& surface) {
     const bool caster = surface.castsShadow && CastsShadow(model);
-    const RendererBatch::Group group = surface.color.a < kOpaqueAlpha ? RendererBatch::kTransparent
-                                       : caster                       ? RendererBatch::kCaster
-                                                                      : RendererBatch::kFlat;
+    const bool tiled = surface.tileSize > 0;
+    const RendererBatch::Group group =
+        surface.color.a < kOpaqueAlpha ? RendererBatch::kTransparent
+        : tiled ? (caster ? RendererBatch::kTiledCaster : RendererBatch::kTiledFlat)
+                : (caster ? RendererBatch::kCaster : RendererBatch::kFlat);
     batches_[primitive]->Add(group, model, surface.color, surface.tileSize);
 }
 
@@ -475,14 +480,27 @@ void Renderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(programs_.depth.id());
     SetMatrix(programs_.depth, "uViewProjection", lightViewProjection);
-    DrawGroups(RendererBatch::kSunPass, RendererBatch::kCaster, RendererBatch::kCaster);
+    DrawGroups(RendererBatch::kSunPass, RendererBatch::kCaster, RendererBatch::kTiledCaster);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);
     glCullFace(GL_BACK);
 }
 
 void Renderer::DrawLit(const engine::Camera& camera, const glm::mat4& viewProjection) {
-    const ShaderProgram& lit = programs_.lit;
+    glCullFace(GL_BACK);
+    // Nearest things first, as far as the groups tell: what stands, the
+    // floors it stands on, then what lies on them or under them (the grass
+    // under the shop's floor fails the depth test instead of being shaded).
+    UseLit(programs_.lit, camera, viewProjection);
+    DrawGroups(RendererBatch::kCameraPass, RendererBatch::kCaster, RendererBatch::kCaster);
+    UseLit(programs_.tiledLit, camera, viewProjection);
+    DrawGroups(RendererBatch::kCameraPass, RendererBatch::kTiledCaster, RendererBatch::kTiledFlat);
+    UseLit(programs_.lit, camera, viewProjection);
+    DrawGroups(RendererBatch::kCameraPass, RendererBatch::kFlat, RendererBatch::kFlat);
+}
+
+void Renderer::UseLit(const ShaderProgram& lit, const engine::Camera& camera,
+                      const glm::mat4& viewProjection) {
     glUseProgram(lit.id());
     SetMatrix(lit, "uViewProjection", viewProjection);
     SetVector(lit, "uSunDirection", sunDirection_);
@@ -490,8 +508,6 @@ void Renderer::DrawLit(const engine::Camera& camera, const glm::mat4& viewProjec
     SetVector(lit, "uSunColor", kSunColor);
     SetVector(lit, "uSkyColor", kSkyColor);
     SetVector(lit, "uGroundColor", kGroundColor);
-    glCullFace(GL_BACK);
-    DrawGroups(RendererBatch::kCameraPass, RendererBatch::kCaster, RendererBatch::kFlat);
 }
 
 void Renderer::Recompose() {

@@ -84,6 +84,7 @@ private:
     struct Programs {
         explicit Programs(GlslDialect dialect);
         ShaderProgram lit;
+        ShaderProgram tiledLit;
         ShaderProgram depth;
         ShaderProgram compose;
         ShaderProgram contactShadow;
@@ -114,6 +115,8 @@ private:
                     RendererBatch::Group last);
     void DrawShadowMap(const glm::mat4& lightViewProjection);
     void DrawLit(const engine::Camera& camera, const glm::mat4& viewProjection);
+    void UseLit(const ShaderProgram& lit, const engine::Camera& camera,
+                const glm::mat4& viewProjection);
     void DrawCompose();
     void DrawContactShadows(const glm::mat4& viewProjection);
     void DrawTransparent();

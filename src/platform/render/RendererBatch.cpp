@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <initializer_list>
 
 #include <glm/geometric.hpp>
 
@@ -89,7 +90,8 @@ void RendererBatch::Clear(glm::vec3 eye, glm::vec3 towardsSun) {
     used_.fill(0);
     for (Indices& indices : cameraIndices_)
         indices.used = 0;
-    sunIndices_.used = 0;
+    for (Indices& indices : sunIndices_)
+        indices.used = 0;
     eye_ = eye;
     towardsSun_ = towardsSun;
 }
@@ -129,11 +131,11 @@ void RendererBatch::Add(Group group, const glm::mat4& model, const glm::vec4& co
     Indices& seen = cameraIndices_[group];
     std::uint32_t* seenOut = Room(seen.corners, seen.used, meshIndices_.size() + kFaceCorners);
     const std::uint32_t* const seenFirst = seenOut;
-    const bool caster = group == kCaster;
+    const bool caster = Casts(group);
     const glm::vec3 sun = caster ? intoMesh(towardsSun_) : glm::vec3(0);
+    Indices& lit = sunIndices_[group];
     std::uint32_t* sunOut =
-        caster ? Room(sunIndices_.corners, sunIndices_.used, meshIndices_.size() + kFaceCorners)
-               : nullptr;
+        caster ? Room(lit.corners, lit.used, meshIndices_.size() + kFaceCorners) : nullptr;
     const std::uint32_t* const sunFirst = sunOut;
     // Every face is written and then kept or written over: which side a
     // viewer sees is a coin toss the processor cannot guess ahead.
@@ -153,7 +155,7 @@ void RendererBatch::Add(Group group, const glm::mat4& model, const glm::vec4& co
     }
     seen.used += static_cast<std::size_t>(seenOut - seenFirst);
     if (caster)
-        sunIndices_.used += static_cast<std::size_t>(sunOut - sunFirst);
+        lit.used += static_cast<std::size_t>(sunOut - sunFirst);
 }
 
 std::size_t RendererBatch::instanceCount() const {
@@ -209,9 +211,10 @@ void RendererBatch::UploadIndices() {
     for (std::size_t group = 1; group < kGroupCount; ++group) {
         const auto first = static_cast<std::uint32_t>(InstancesBefore(static_cast<Group>(group)) *
                                                       corners_.size());
-        Indices& seen = cameraIndices_[group];
-        for (std::size_t i = 0; i < seen.used; ++i)
-            seen.corners[i] += first;
+        for (Indices* indices : {&cameraIndices_[group], &sunIndices_[group]}) {
+            for (std::size_t i = 0; i < indices->used; ++i)
+                indices->corners[i] += first;
+        }
     }
     glBindVertexArray(vertexArray_);
     const std::size_t total = IndicesBefore(kSunPass, kGroupCount);
@@ -233,17 +236,20 @@ void RendererBatch::UploadIndices() {
     };
     for (const Indices& indices : cameraIndices_)
         upload(indices);
-    upload(sunIndices_);
+    for (const Indices& indices : sunIndices_)
+        upload(indices);
     glBindVertexArray(0);
 }
 
 std::size_t RendererBatch::IndicesBefore(Pass pass, Group group) const {
+    // All the camera's lists come first, then all the sun's.
     std::size_t before = 0;
     const int cameraGroups = pass == kCameraPass ? group : kGroupCount;
     for (int i = 0; i < cameraGroups; ++i)
         before += cameraIndices_[static_cast<std::size_t>(i)].used;
-    if (pass == kSunPass && group > kCaster)
-        before += sunIndices_.used;
+    const int sunGroups = pass == kSunPass ? group : 0;
+    for (int i = 0; i < sunGroups; ++i)
+        before += sunIndices_[static_cast<std::size_t>(i)].used;
     return before;
 }
 

@@ -23,7 +23,7 @@ namespace platform {
 ///
 /// Instances are kept in groups that follow one another in the vertex
 /// buffer, so that each pass draws one run of them: the sun's pass only
-/// the shadow casters.
+/// the shadow casters, the camera's the untiled or the tiled ones.
 ///
 /// Besides its placed position every vertex carries its corner on the unit
 /// mesh, from a buffer built once, for shapes shaded from their own
@@ -39,12 +39,20 @@ public:
     enum Group {
         /// Cast a shadow: figures, props, walls.
         kCaster,
+        /// Casters and flat shapes with tiles on their tops (floors and
+        /// pavements), shaded by a program of their own: working out tiles
+        /// costs every fragment that runs it, and most shapes have none.
+        kTiledCaster,
+        kTiledFlat,
         /// Lie flat on the ground or are specks: no shadow worth drawing.
         kFlat,
         /// Drawn last, blended over the rest.
         kTransparent,
         kGroupCount
     };
+
+    /// Whether the group's instances are drawn in the sun's pass.
+    static constexpr bool Casts(Group group) { return group == kCaster || group == kTiledCaster; }
 
     /// Who looks at the triangles: the camera keeps those turned towards
     /// it, the sun's pass those turned away from the sun (their depth is
@@ -111,9 +119,9 @@ private:
     std::array<std::vector<Vertex>, kGroupCount> groups_;
     /// Vertices of each group written this frame.
     std::array<std::size_t, kGroupCount> used_{};
-    /// The camera's triangles of each group; the sun's, of the casters.
+    /// The camera's triangles of each group; the sun's, of the casting groups.
     std::array<Indices, kGroupCount> cameraIndices_;
-    Indices sunIndices_;
+    std::array<Indices, kGroupCount> sunIndices_;
     glm::vec3 eye_{0};
     glm::vec3 towardsSun_{0, 1, 0};
     std::vector<std::uint32_t> indexStaging_;

@@ -36,6 +36,9 @@ void main() {
 // through where the shadow map sees the pixel lit. Looking the map up there
 // once per pixel costs far less than for every fragment of a crowd's many
 // small shapes, most of which llvmpipe shades in blocks mostly outside them.
+// The tiled shapes' program is the same with `TILES` defined: only it works
+// out the tiles, which would cost every other fragment as much again, since
+// llvmpipe runs both sides of a branch.
 constexpr const char* kLitFragment = R"(precision highp float;
 uniform vec3 uSunDirection;
 uniform vec3 uViewPosition;
@@ -67,7 +70,9 @@ void main() {
     if (dot(normal, toView) < 0.0) normal = -normal;
 
     vec3 base = vColor.rgb * vColor.rgb;
+#ifdef TILES
     if (vTileSize > 0.0 && normal.y > 0.9) base *= TileShade(vWorld.xz);
+#endif
     vec3 ambient = mix(uGroundColor, uSkyColor, 0.5 + 0.5 * normal.y);
     float grazing = 1.0 - max(dot(normal, toView), 0.0);
     float rim = grazing * grazing * grazing * grazing;
@@ -213,14 +218,15 @@ void main() {
 }  // namespace
 
 const ShaderSource kLitShader{"lit", kLitVertex, kLitFragment};
+const ShaderSource kTiledLitShader{"tiled lit", kLitVertex, kLitFragment, "#define TILES\n"};
 const ShaderSource kDepthShader{"depth", kDepthVertex, kDepthFragment};
 const ShaderSource kComposeShader{"compose", kComposeVertex, kComposeFragment};
 const ShaderSource kContactShadowShader{"contact shadow", kContactShadowVertex,
                                         kContactShadowFragment};
 
 std::span<const ShaderSource> RendererShaders() {
-    static const std::array<ShaderSource, 4> all{kLitShader, kDepthShader, kComposeShader,
-                                                 kContactShadowShader};
+    static const std::array<ShaderSource, 5> all{kLitShader, kTiledLitShader, kDepthShader,
+                                                 kComposeShader, kContactShadowShader};
     return all;
 }
 

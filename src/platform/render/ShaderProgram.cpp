@@ -31,10 +31,11 @@ const char* VersionLine(GlslDialect dialect) {
     return dialect == GlslDialect::es300 ? "#version 300 es\n" : "#version 330 core\n";
 }
 
-GLuint Compile(std::string_view name, GLenum stage, GlslDialect dialect, const char* body) {
+GLuint Compile(std::string_view name, GLenum stage, GlslDialect dialect, const char* prelude,
+               const char* body) {
     const GLuint shader = glCreateShader(stage);
-    const GLchar* texts[] = {VersionLine(dialect), body};
-    glShaderSource(shader, 2, texts, nullptr);
+    const GLchar* texts[] = {VersionLine(dialect), prelude, body};
+    glShaderSource(shader, 3, texts, nullptr);
     glCompileShader(shader);
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
@@ -50,8 +51,9 @@ GLuint Compile(std::string_view name, GLenum stage, GlslDialect dialect, const c
 
 ShaderProgram::ShaderProgram(const ShaderSource& source, GlslDialect dialect) {
     const std::string_view name = source.name;
-    const GLuint vertex = Compile(name, GL_VERTEX_SHADER, dialect, source.vertex);
-    const GLuint fragment = Compile(name, GL_FRAGMENT_SHADER, dialect, source.fragment);
+    const GLuint vertex = Compile(name, GL_VERTEX_SHADER, dialect, source.prelude, source.vertex);
+    const GLuint fragment =
+        Compile(name, GL_FRAGMENT_SHADER, dialect, source.prelude, source.fragment);
     if (vertex != 0 && fragment != 0) {
         const GLuint program = glCreateProgram();
         glAttachShader(program, vertex);
