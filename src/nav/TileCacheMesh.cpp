@@ -330,7 +330,8 @@ bool TileCacheMesh::Init(const std::vector<FloorRect>& floors) {
         const int tile = static_cast<int>(i);
         tiles[i] = RasteriseTile(cfg, tile % tilesX, tile / tilesX, geometry, hooks_->compressor);
     };
-    WorkerPool(s.avoidanceThreads - 1).Run(tiles.size(), rasterise, 1);
+    // No more threads than tiles: a small floor starts none.
+    WorkerPool(std::min(s.avoidanceThreads, tilesX * tilesZ) - 1).Run(tiles.size(), rasterise, 1);
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         if (!tiles[i].built || !AddTileLayers(tiles[i], *tileCache_)) {
             engine::Log::Error("NAV: rasterising navmesh tile ({}, {}) failed",
