@@ -112,10 +112,13 @@ CameraFraming::Footprint CameraFraming::SeenGround(float height) const {
     const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
     const float tanHalf = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
     const glm::vec3 from = camera.viewPosition();
+    // The camera's axes, each a walk up its parents, once for the five rays.
+    const glm::vec3 forward = camera.forward();
+    const glm::vec3 right = camera.right();
+    const glm::vec3 up = camera.up();
     auto seen = [&](float x, float y) {
         const glm::vec3 ray =
-            glm::normalize(camera.forward() + camera.right() * (x * tanHalf * aspect) +
-                           camera.up() * (y * tanHalf));
+            glm::normalize(forward + right * (x * tanHalf * aspect) + up * (y * tanHalf));
         // A camera pulled back for an upright picture sees the floor
         // further off than the horizon's stand-in: a downward ray is
         // followed all the way to the floor.
