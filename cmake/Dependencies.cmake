@@ -98,7 +98,11 @@ shopfloor_require(SQLITE3_FOUND "SQLite 3" libsqlite3-dev)
 if(EMSCRIPTEN)
   add_library(Shopfloor::GL INTERFACE IMPORTED)
   target_include_directories(Shopfloor::GL INTERFACE ${CMAKE_SOURCE_DIR}/src/platform/web/include)
-  target_link_options(Shopfloor::GL INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+  # The renderer and the HUD use WebGL2's core only: enabling every
+  # extension the browser offers (emscripten's default) cost a fresh page
+  # about 90 ms before its first frame.
+  target_link_options(Shopfloor::GL INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+                      -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
 else()
   pkg_check_modules(EPOXY QUIET IMPORTED_TARGET epoxy)
   shopfloor_require(EPOXY_FOUND "libepoxy" libepoxy-dev)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <glm/common.hpp>
@@ -71,13 +72,18 @@ public:
         // One line when the game is up and drawing: the page and its checks wait for it.
         if (++frames_ == 1)
             engine::Log::Info("PLATFORM: first frame shown");
+        // The page's audio opens after the first frame, which it would only
+        // delay: the browser keeps it silent until the first touch anyway.
+        else if (!audio_)
+            audio_.emplace();
     }
 
     /// The sound holds while the page is hidden. The browser runs no frames
     /// for a hidden page, so the first frame after it would carry all the
     /// time away: the frame time counts afresh when the page is shown.
     void SetHidden(bool hidden) {
-        audio_.SetPaused(hidden);
+        if (audio_)
+            audio_->SetPaused(hidden);
         if (!hidden)
             pacer_.FrameTime();
     }
@@ -111,7 +117,8 @@ private:
         input_.SetPixelScale(PixelScale(drawable));
         input_.QueueJoystick(scene_);
         scene_.Tick(dt);
-        audio_.Play(scene_);
+        if (audio_)
+            audio_->Play(scene_);
         renderer_.Render(scene_, drawable);
         hud_.Render(scene_, drawable, &input_.stick());
     }
@@ -142,7 +149,7 @@ private:
     DesktopInput input_;
     Renderer renderer_;
     HudRenderer hud_;
-    MixerAudioOutput audio_;
+    std::optional<MixerAudioOutput> audio_;
     FramePacer pacer_;
     int frames_ = 0;
 };
