@@ -3,7 +3,8 @@
 //  - the download: each file of the site, raw and gzip -9, and the total;
 //  - the first frame on a fresh profile and on a reload (service worker);
 //  - the simulation: a headless autoplay under node against the native
-//    program, alternating, and their ratio;
+//    program, alternating, and their ratio; and the same for the next as
+//    long again, past the wasm's warm-up;
 //  - one frame at 320x180 and 1280x720, empty and with 200 customers
 //    standing on the floor (the native figures: bench_RenderBench);
 //  - a grown shop (a save of 30 minutes of autoplay) in a 412x915 phone
@@ -69,20 +70,36 @@ function playedSeconds(command, args, cwd) {
   return JSON.parse(out.trim().split("\n").pop()).wallSeconds;
 }
 
+// The wall seconds of one headless autoplay of `seconds`, natively and in wasm under node.
+function played(seconds) {
+  const game = ["--headless", "--autoplay", "--report", "--seconds", String(seconds)];
+  const folder = profile();
+  const native = playedSeconds(options.native, [...game, "--save", `${folder}/prefs.sqlite3`]);
+  rmSync(folder, { recursive: true, force: true });
+  const wasm = playedSeconds("node", ["--no-experimental-fetch", "shopfloor.js", ...game,
+    "--layout", "/assets/shop.json", "--save", "/save/prefs.sqlite3"], options.site);
+  return { native, wasm };
+}
+
+// The run of twice as long gives what the second half costs: the first one
+// also carries the wasm's warm-up, its hot functions run by the baseline
+// compiler until their optimised code is ready (which a busy machine delays).
 function simulation() {
-  const game = ["--headless", "--autoplay", "--report", "--seconds", options.seconds];
-  const native = [];
-  const wasm = [];
+  const seconds = Number(options.seconds);
+  const once = [];
+  const twice = [];
   for (let run = 0; run < runs; ++run) {
-    const folder = profile();
-    native.push(playedSeconds(options.native, [...game, "--save", `${folder}/prefs.sqlite3`]));
-    rmSync(folder, { recursive: true, force: true });
-    wasm.push(playedSeconds("node", ["--no-experimental-fetch", "shopfloor.js", ...game,
-      "--layout", "/assets/shop.json", "--save", "/save/prefs.sqlite3"], options.site));
+    once.push(played(seconds));
+    twice.push(played(2 * seconds));
   }
-  console.log(`== simulation: ${options.seconds} s of headless autoplay, wall seconds, median of ${runs} alternating`);
-  console.log(`  native ${median(native).toFixed(3)}   wasm (node) ${median(wasm).toFixed(3)}` +
-    `   ratio ${(median(wasm) / median(native)).toFixed(2)}`);
+  const line = (native, wasm) => `native ${native.toFixed(3)}   wasm (node) ${wasm.toFixed(3)}` +
+    `   ratio ${(wasm / native).toFixed(2)}`;
+  const of = (list, side) => median(list.map((times) => times[side]));
+  console.log(`== simulation: ${seconds} s of headless autoplay, wall seconds, median of ${runs} alternating`);
+  console.log(`  ${line(of(once, "native"), of(once, "wasm"))}`);
+  const second = (side) => median(twice.map((times, run) => times[side] - once[run][side]));
+  console.log(`  the next ${seconds} s (a run of ${2 * seconds} s less one of ${seconds} s): ` +
+    line(second("native"), second("wasm")));
 }
 
 // The medians of in-page frames of 1/60 s, each waited for until drawn.
