@@ -39,6 +39,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
     DetachFromParent();
     parent_ = parent;
+    ++placementVersion_;
     if (parent_) {
         parent_->children_.push_back(this);
         ++parent_->childrenVersion_;
@@ -52,6 +53,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localScale_ = glm::vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0,
                                 parentScale.y != 0 ? worldScale.y / parentScale.y : 0,
                                 parentScale.z != 0 ? worldScale.z / parentScale.z : 0);
+        ++placementVersion_;
     }
     gameObject().UpdateActiveInHierarchy(parent_ == nullptr ||
                                          parent_->gameObject().activeInHierarchy());
@@ -68,6 +70,7 @@ void Transform::DetachFromParent() {
         siblings.erase(std::next(at).base());
     ++parent_->childrenVersion_;
     parent_ = nullptr;
+    ++placementVersion_;
     scene().StructureChanged();
 }
 
@@ -96,6 +99,7 @@ void Transform::SetSiblingIndex(int index) {
 
 void Transform::SetLocalRotation(const glm::quat& rotation) {
     localRotation_ = glm::normalize(rotation);
+    ++placementVersion_;
 }
 
 glm::vec3 Transform::localEulerAngles() const {
@@ -104,6 +108,7 @@ glm::vec3 Transform::localEulerAngles() const {
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     localRotation_ = math::FromEuler(degrees);
+    ++placementVersion_;
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -114,11 +119,13 @@ glm::mat4 Transform::localToWorldMatrix() const {
 
 void Transform::SetPosition(const glm::vec3& position) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+    ++placementVersion_;
 }
 
 void Transform::SetRotation(const glm::quat& rotation) {
     const glm::quat local = parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation;
     localRotation_ = glm::normalize(local);
+    ++placementVersion_;
 }
 
 glm::vec3 Transform::eulerAngles() const {

@@ -30,14 +30,26 @@ public:
     void SetSiblingIndex(int index);
     void SetAsLastSibling() { SetSiblingIndex(-1); }
 
+    /// Grows whenever the local position, rotation or scale is set or the
+    /// parent changes: one who keeps what it worked out from the world
+    /// placement works it out again only then (a parent's change shows in
+    /// the parent's count).
+    std::uint64_t placementVersion() const { return placementVersion_; }
+
     glm::vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& position) { localPosition_ = position; }
+    void SetLocalPosition(const glm::vec3& position) {
+        localPosition_ = position;
+        ++placementVersion_;
+    }
     glm::quat localRotation() const { return localRotation_; }
     void SetLocalRotation(const glm::quat& rotation);
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& scale) { localScale_ = scale; }
+    void SetLocalScale(const glm::vec3& scale) {
+        localScale_ = scale;
+        ++placementVersion_;
+    }
 
     // The world placement is asked for all the time (a crowd asks thousands
     // of times a frame), mostly of objects at the top level: inline.
@@ -76,6 +88,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     std::uint64_t childrenVersion_ = 0;
+    std::uint64_t placementVersion_ = 0;
     glm::vec3 localPosition_{0};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1};

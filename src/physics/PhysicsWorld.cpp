@@ -167,10 +167,12 @@ std::uint64_t HandleId(const engine::Object& object) {
     return (std::uint64_t{object.handleIndex()} << 32) | object.handleGeneration();
 }
 
+using Ancestry = std::vector<ColliderRecord::Ancestor>;
+
 /// The world placement and (lossy) scale of `transform`, composed from the
-/// local ones up the parent chain. Updates `ancestry` and tells whether it changed.
-bool WorldPoseOf(const engine::Transform& transform, std::vector<std::uint64_t>& ancestry,
-                 WorldPose& pose) {
+/// local ones up the parent chain. Updates `ancestry` and tells whether
+/// another transform is in it.
+bool WorldPoseOf(const engine::Transform& transform, Ancestry& ancestry, WorldPose& pose) {
     pose = {transform.localPosition(), transform.localRotation(), transform.localScale()};
     bool changed = false;
     std::size_t depth = 0;
@@ -180,13 +182,13 @@ bool WorldPoseOf(const engine::Transform& transform, std::vector<std::uint64_t>&
         pose.position = parent->localPosition() + rotation * (scale * pose.position);
         pose.rotation = rotation * pose.rotation;
         pose.scale = scale * pose.scale;
-        const std::uint64_t id = HandleId(*parent);
+        const ColliderRecord::Ancestor seen{HandleId(*parent), parent->placementVersion()};
         if (depth >= ancestry.size()) {
-            ancestry.push_back(id);
+            ancestry.push_back(seen);
             changed = true;
-        } else if (ancestry[depth] != id) {
-            ancestry[depth] = id;
-            changed = true;
+        } else {
+            changed |= ancestry[depth].id != seen.id;
+            ancestry[depth] = seen;
         }
         ++depth;
     }
@@ -195,6 +197,22 @@ bool WorldPoseOf(const engine::Transform& transform, std::vector<std::uint64_t>&
         changed = true;
     }
     return changed;
+}
+
+/// Whether `transform` and every one above it are those `ancestry` holds,
+/// with the placement counts they had.
+bool SamePlacement(const engine::Transform& transform, std::uint64_t placementVersion,
+                   const Ancestry& ancestry) {
+    if (transform.placementVersion() != placementVersion)
+        return false;
+    std::size_t depth = 0;
+    for (const engine::Transform* parent = transform.parent(); parent; parent = parent->parent()) {
+        if (depth >= ancestry.size() || ancestry[depth].id != HandleId(*parent) ||
+            ancestry[depth].placementVersion != parent->placementVersion())
+            return false;
+        ++depth;
+    }
+    return depth == ancestry.size();
 }
 
 /// A size made safe for Bullet: finite, not negative, not vanishing.
@@ -292,6 +310,8 @@ struct PhysicsWorld::Impl {
     BodyRecord* ResolveBody(const ColliderRecord& record);
     void Resolve(ColliderRecord& record);
     void Place(ColliderRecord& record, bool force);
+    /// Takes a live collider's trigger switch and its object's layer.
+    void TakeSwitches(ColliderRecord& record);
     /// Puts kinematic bodies where they were asked to go, and lists the
     /// dynamic bodies that move in this step.
     void PutKinematicBodies();
@@ -372,6 +392,18 @@ void PhysicsWorld::Impl::Resolve(ColliderRecord& record) {
 
 void PhysicsWorld::Impl::Place(ColliderRecord& record, bool force) {
     PhysicsCollider& collider = *record.collider;
+    const ShapeDesc described = collider.Describe();
+    // A crowd's standing figures (and every wall and desk) are where they
+    // were: their poses, shapes and boxes are not worked out again.
+    if (!force && !record.placementRefused && collider.center == record.center &&
+        SameShape(described, record.described) &&
+        SamePlacement(collider.transform(), record.placementVersion, record.ancestry)) {
+        TakeSwitches(record);
+        return;
+    }
+    record.placementVersion = collider.transform().placementVersion();
+    record.center = collider.center;
+    record.described = described;
     WorldPose pose;
     const bool reparented = WorldPoseOf(collider.transform(), record.ancestry, pose);
     const Placement placement{pose.position + pose.rotation * (pose.scale * collider.center),
@@ -392,7 +424,7 @@ void PhysicsWorld::Impl::Place(ColliderRecord& record, bool force) {
     record.placementRefused = false;
 
     bool corrected = false;
-    const ShapeDesc shape = ScaledShape(collider.Describe(), pose.scale, corrected);
+    const ShapeDesc shape = ScaledShape(described, pose.scale, corrected);
     const bool reshaped = !SameShape(shape, record.built);
     if (reshaped) {
         if (corrected) {
@@ -414,10 +446,15 @@ void PhysicsWorld::Impl::Place(ColliderRecord& record, bool force) {
         if (record.live)
             world.updateSingleAabb(record.object.get());
     }
+    if (record.live && reparented)
+        Resolve(record);
+    TakeSwitches(record);
+}
+
+void PhysicsWorld::Impl::TakeSwitches(ColliderRecord& record) {
     if (!record.live)
         return;
-    if (reparented)
-        Resolve(record);
+    const PhysicsCollider& collider = *record.collider;
     if (collider.isTrigger != record.trigger) {
         record.trigger = collider.isTrigger;
         listsDirty = true;

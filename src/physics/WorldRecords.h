@@ -39,9 +39,21 @@ struct ColliderRecord {
     ShapeDesc built{ShapeKind::Box, glm::vec3(-1)};
     /// The placement last given to Bullet.
     Placement placed;
-    /// The transforms above the collider's object (handle index and
-    /// generation), as last seen: a change means the body may be another.
-    std::vector<std::uint64_t> ancestry;
+    /// A transform above the collider's object as last seen: its handle
+    /// (index and generation) and its placement count.
+    struct Ancestor {
+        std::uint64_t id = 0;
+        std::uint64_t placementVersion = 0;
+    };
+    /// The transforms above the collider's object, nearest first: another
+    /// one means the body may be another.
+    std::vector<Ancestor> ancestry;
+    /// The placement count of the collider's own transform, and the centre
+    /// and shape the collider described, when it was last placed: while they
+    /// and the ancestors' counts stay the same, so does the placement.
+    std::uint64_t placementVersion = 0;
+    glm::vec3 center{0};
+    ShapeDesc described{ShapeKind::Box, glm::vec3(-1)};
     BodyRecord* body = nullptr;
     /// In the Bullet world (active and enabled).
     bool live = false;

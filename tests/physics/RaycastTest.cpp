@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,6 +90,87 @@ TEST_F(RaycastTest, CollidersAreSeenWhereTheLastStepPutThem) {
     EXPECT_NEAR(Cast(kAllLayers)->distance, 4.5f, 1e-3f);
     StepPhysics(1);
     EXPECT_NEAR(Cast(kAllLayers)->distance, 5.5f, 1e-3f);
+}
+
+TEST_F(RaycastTest, AColliderLeftAloneStaysAndFollowsEveryKindOfChangeAtTheNextStep) {
+    // A crate in a shelf in a room, its near face 4.5 down the ray; each case
+    // changes one thing after steps in which nothing changed.
+    struct Case {
+        const char* name;
+        std::function<void(engine::GameObject& room, engine::GameObject& shelf,
+                           engine::GameObject& crate)>
+            change;
+        // Where the ray meets the crate afterwards; none when it misses.
+        std::optional<float> distance;
+    };
+    using engine::GameObject;
+    const std::vector<Case> cases = {
+        {"teleported",
+         [](GameObject&, GameObject&, GameObject& c) {
+             c.transform().SetPosition({7, 0, 0});
+         },
+         6.5f},
+        {"its parent moved",
+         [](GameObject&, GameObject& s, GameObject&) {
+             s.transform().SetLocalPosition({2, 0, 0});
+         },
+         6.5f},
+        {"the room moved",
+         [](GameObject& r, GameObject&, GameObject&) {
+             r.transform().SetPosition({1, 0, 0});
+         },
+         5.5f},
+        {"its parent grown",
+         [](GameObject&, GameObject& s, GameObject&) {
+             s.transform().SetLocalScale({2, 2, 2});
+         },
+         9.0f},
+        {"its parent turned away",
+         [](GameObject&, GameObject& s, GameObject&) {
+             s.transform().SetLocalEulerAngles({0, 180, 0});
+         },
+         std::nullopt},
+        {"grown itself",
+         [](GameObject&, GameObject&, GameObject& c) {
+             c.transform().SetLocalScale({3, 1, 1});
+         },
+         3.5f},
+        {"its centre moved",
+         [](GameObject&, GameObject&, GameObject& c) {
+             c.GetComponent<physics::BoxCollider>()->center = {1, 0, 0};
+         },
+         5.5f},
+        {"its box made longer",
+         [](GameObject&, GameObject&, GameObject& c) {
+             c.GetComponent<physics::BoxCollider>()->size = {3, 1, 1};
+         },
+         3.5f},
+        {"moved under another",
+         [this](GameObject& r, GameObject&, GameObject& c) {
+             GameObject& other = scene.CreateObject("Other", &r.transform());
+             other.transform().SetLocalPosition({2, 0, 0});
+             c.transform().SetParent(&other.transform(), false);
+         },
+         6.5f},
+    };
+    for (const Case& c : cases) {
+        GameObject& room = Object("Room", {0, 0, 0});
+        GameObject& shelf = scene.CreateObject("Shelf", &room.transform());
+        GameObject& crate = scene.CreateObject("Crate", &shelf.transform());
+        crate.transform().SetLocalPosition({5, 0, 0});
+        crate.AddComponent<physics::BoxCollider>();
+        StepPhysics(3);
+        ASSERT_NEAR(Cast(kAllLayers)->distance, 4.5f, 1e-3f) << c.name;
+        c.change(room, shelf, crate);
+        StepPhysics(1);
+        const std::optional<physics::RaycastHit> hit = Cast(kAllLayers);
+        ASSERT_EQ(hit.has_value(), c.distance.has_value()) << c.name;
+        if (hit) {
+            EXPECT_NEAR(hit->distance, *c.distance, 1e-3f) << c.name;
+        }
+        scene.Destroy(room);
+        StepPhysics(1);
+    }
 }
 
 TEST_F(RaycastTest, BrokenSizesAndPlacementsAreMadeSafeWithOneLogLineEach) {
