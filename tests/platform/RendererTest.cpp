@@ -204,6 +204,25 @@ TEST_F(RendererTest, ATiledFloorShowsItsTilesAndATiledCrateStillCastsItsShadow) 
         << "the crate shades the floor away from the sun";
 }
 
+// A blended shape keeps the sunlight of what it covers: a white pane of
+// glass over the white floor in the sun looks as bright as the floor beside
+// it, and one in a wall's shadow as dark as the shaded floor.
+TEST_F(RendererTest, AGlassPaneOverTheFloorKeepsItsSunlightOrItsShadow) {
+    AddBox("Wall", {-2, 2, 0}, {0.2f, 4, 8});
+    auto addPane = [&](glm::vec3 center) {
+        auto& pane =
+            *AddBox("Pane", center, {1.4f, 0.02f, 1.4f}).GetComponent<engine::MeshRenderer>();
+        pane.color = {1, 1, 1, 0.5f};
+        pane.castShadows = false;
+    };
+    addPane({-1, 0.2f, 0});
+    addPane({3, 0.2f, 0});
+    renderer->SetSunDirection({-1, 1.2f, 0});
+    renderer->Render(scene, {kWidth, kHeight});
+    EXPECT_NEAR(BrightnessAt({3, 0.21f, 0}), BrightnessAt({3, 0, -2}), 20) << "in the sun";
+    EXPECT_NEAR(BrightnessAt({-1, 0.21f, 0}), BrightnessAt({-1, 0, 2}), 20) << "in the shadow";
+}
+
 TEST_F(RendererTest, DrawCallsDoNotGrowWithTheNumberOfFigures) {
     AddFigure({0, 0, 0});
     renderer->Render(scene, {kWidth, kHeight});
