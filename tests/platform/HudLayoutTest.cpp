@@ -10,6 +10,7 @@
 
 #include "SceneFixture.h"
 #include "engine/Camera.h"
+#include "engine/CanvasScaler.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ScreenAnchor.h"
 #include "floor/CashRegister.h"
@@ -20,6 +21,7 @@
 #include "player/WareHouse.h"
 #include "presentation/LearnManager.h"
 #include "presentation/OptionManager.h"
+#include "shop/feel/GoalEdgeMarker.h"
 #include "shop/feel/InfoScreen.h"
 #include "shop/scene/ShopLayout.h"
 #include "shop/scene/ShopScene.h"
@@ -466,3 +468,99 @@ INSTANTIATE_TEST_SUITE_P(Screens, OpenZoneInViewTest,
                          });
 
 }  // namespace
+
+/// The figure anywhere on the shop's floor, at either of the guide's stages:
+/// the guide's arrow is either wholly in the picture or, where the figure
+/// and the goal are too far apart for one picture, wholly out of it.
+class GuideArrowInViewTest : public ShopInView,
+                             public testing::WithParamInterface<std::tuple<glm::vec2, bool>> {
+protected:
+    GuideArrowInViewTest() {
+        if (std::get<1>(GetParam())) {
+            prefs.SetInt("lead1", 1);
+            prefs.SetInt("lead2", 1);
+        }
+        Build(std::get<0>(GetParam()), 100);
+    }
+
+    /// Every few units over the floor, inside its walls.
+    std::vector<glm::vec3> Grid() const {
+        constexpr float kStep = 4;
+        const glm::vec2 half = glm::vec2(layout.floorSize.x, layout.floorSize.z) / 2.0f - 2.0f;
+        std::vector<glm::vec3> places;
+        for (float z = -half.y; z <= half.y; z += kStep) {
+            for (float x = -half.x; x <= half.x; x += kStep)
+                places.emplace_back(x, 0, z);
+        }
+        return places;
+    }
+};
+
+TEST_P(GuideArrowInViewTest, TheArrowIsWhollyInThePictureOrABadgeAtTheEdgePointsToIt) {
+    const auto* guide = FindGuide();
+    ASSERT_NE(guide, nullptr);
+    const engine::GameObject* arrow = guide->a1 && guide->a1->activeSelf() ? &*guide->a1 : nullptr;
+    if (guide->a2 && guide->a2->activeSelf())
+        arrow = &*guide->a2;
+    ASSERT_NE(arrow, nullptr);
+    const shopfloor::shop::GoalEdgeMarker* marker = nullptr;
+    scene.ForEachObject([&](engine::GameObject& object) {
+        if (!marker)
+            marker = object.GetComponent<shopfloor::shop::GoalEdgeMarker>();
+    });
+    ASSERT_NE(marker, nullptr);
+    int badges = 0;
+    for (const glm::vec3 place : Grid()) {
+        StandAt(place);
+        const glm::vec3 at = shopfloor::PlayerController::instance->transform().position();
+        SCOPED_TRACE(testing::Message() << "figure at " << at.x << ", " << at.z);
+        const HudRect box = ScreenBox(*arrow);
+        const bool badge = marker->badge->activeSelf();
+        EXPECT_EQ(marker->shown(), badge);
+        EXPECT_TRUE(Inside(box) || badge) << "arrow cut without a badge: " << box.min.x << ", "
+                                          << box.min.y << " to " << box.max.x << ", " << box.max.y;
+        // Settled this long, the badge has left an arrow well inside.
+        const glm::vec2 margin(2 * marker->hysteresis *
+                               engine::CanvasScaler::ScaleFor(scene.screenSize));
+        EXPECT_FALSE(badge && Inside({box.min - margin, box.max + margin}))
+            << "a badge beside an arrow in sight";
+        if (!badge)
+            continue;
+        ++badges;
+        const HudRect figure = ScreenBox(shopfloor::PlayerController::instance->gameObject());
+        const auto shown = Interface();
+        bool drawn = false;
+        for (const Shown& hud : shown) {
+            if (hud.box.object != &*marker->badge)
+                continue;
+            drawn = true;
+            const HudRect rect = hud.box.rect;
+            EXPECT_TRUE(Inside(rect)) << "badge off the picture";
+            EXPECT_FALSE(rect.Overlaps(figure)) << "badge over the figure";
+            // It points the way: the arrow lies beyond it, seen from the picture's middle.
+            const glm::vec2 middle = scene.screenSize / 2.0f;
+            const glm::vec2 toArrow = (box.min + box.max) / 2.0f - middle;
+            EXPECT_GT(glm::dot(toArrow, (rect.min + rect.max) / 2.0f - middle), 0.0f);
+            for (const Shown& other : shown) {
+                const engine::GameObject* owner = other.box.object;
+                bool ownPart = false;
+                for (const engine::Transform* t = &owner->transform(); t; t = t->parent())
+                    ownPart = ownPart || &t->gameObject() == &*marker->badge;
+                if (!ownPart) {
+                    EXPECT_FALSE(rect.Overlaps(other.box.rect))
+                        << "badge over " << Describe(*owner);
+                }
+            }
+        }
+        EXPECT_TRUE(drawn) << "the badge is not drawn";
+    }
+    RecordProperty("badges", badges);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GuideArrowInViewTest, testing::Combine(kScreens, testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<glm::vec2, bool>>& info) {
+                             const glm::vec2 screen = std::get<0>(info.param);
+                             return std::to_string(static_cast<int>(screen.x)) + "x" +
+                                    std::to_string(static_cast<int>(screen.y)) +
+                                    (std::get<1>(info.param) ? "_hiring" : "_starting");
+                         });

@@ -35,6 +35,7 @@
 #include "shop/feel/BackKey.h"
 #include "shop/feel/CarrySounds.h"
 #include "shop/feel/FloorRecolour.h"
+#include "shop/feel/GoalEdgeMarker.h"
 #include "shop/feel/GoalFraming.h"
 #include "shop/feel/HandStackLook.h"
 #include "shop/feel/WalletPop.h"
@@ -295,6 +296,32 @@ void WireStaffPanel(engine::Scene& scene, engine::GameObject& panel, SaveManager
     place.InPortrait(kBottomCentre, {0, fromEdge});
 }
 
+/// The badge that points the way to the guide's arrow when it is out of the
+/// picture, kept out of the interface's places: the options and its panel
+/// in the top left corner; in a wide picture the wallet and the tips in the
+/// top right one; in a tall one the wallet at the top's middle and the tips
+/// and the staff panel across the bottom.
+void BuildGoalEdgeMarker(engine::Scene& scene, const Interface& ui, LearnManager& guide,
+                         engine::Camera& view) {
+    auto& marker =
+        Place(scene, "GoalEdgeMarker", {0, 0, 0}, ui.root).AddComponent<GoalEdgeMarker>();
+    marker.guide = guide;
+    marker.view = view;
+    engine::GameObject& badge = Place(scene, "GoalEdgeBadge", {0, 0, 0}, ui.root);
+    AddImage(badge, "dot", kFirstGuideArrow, glm::vec2(marker.badgeSize));
+    for (int i = 0; i < 5; ++i) {
+        engine::GameObject& dot = Place(scene, "ChevronDot", {0, 0, 0}, &badge.transform());
+        AddImage(dot, "dot", engine::Color::White(), {10, 10});
+        marker.chevron.emplace_back(dot);
+    }
+    badge.SetActive(false);
+    marker.badge = badge;
+    const InterfaceCorner options{{0, 1}, {100, -120}, {200, 240}};
+    marker.wideKeepOut = {options, {kTopRight, {-150, -130}, {300, 260}}};
+    marker.tallKeepOut = {
+        options, {kTopCentre, {60, -50}, {280, 100}}, {kBottomCentre, {0, 150}, {720, 300}}};
+}
+
 engine::GameObject& BuildMoneyPile(engine::Scene& scene, glm::vec3 position) {
     engine::GameObject& pile = Place(scene, "MoneyPile", position);
     AddCashMatLook(pile, 3);
@@ -426,6 +453,7 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout,
         framing = &BuildCamera(scene, layout, cameraOffset, figure.transform());
         figure.GetComponentInChildren<HandStackLook>()->framing = *framing;
         BuildFloorRecolour(scene, floor, *ui.walletRing, *framing->view);
+        BuildGoalEdgeMarker(scene, ui, *guide, *framing->view);
         auto& goalFraming = framing->gameObject().AddComponent<GoalFraming>();
         goalFraming.focus = *framing;
         goalFraming.progress = progress;
