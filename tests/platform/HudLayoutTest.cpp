@@ -557,6 +557,32 @@ TEST_P(GuideArrowInViewTest, TheArrowIsWhollyInThePictureOrABadgeAtTheEdgePoints
     RecordProperty("badges", badges);
 }
 
+TEST_P(GuideArrowInViewTest, TheBadgeDoesNotFlickerWhileTheArrowBobsOnTheEdge) {
+    const auto* marker = [&] {
+        const shopfloor::shop::GoalEdgeMarker* found = nullptr;
+        scene.ForEachObject([&](engine::GameObject& object) {
+            if (!found)
+                found = object.GetComponent<shopfloor::shop::GoalEdgeMarker>();
+        });
+        return found;
+    }();
+    ASSERT_NE(marker, nullptr);
+    // Standing still anywhere on a walk from the middle of the shop to its
+    // front, for two bobs of the arrow, the badge comes or goes once at most.
+    for (float z = -4; z >= -18; z -= 0.5f) {
+        StandAt({-8, 0, z});
+        SCOPED_TRACE(testing::Message() << "figure at z " << z);
+        int changes = 0;
+        bool was = marker->shown();
+        for (int frame = 0; frame < 100; ++frame) {
+            StepFrames(1);
+            changes += marker->shown() != was;
+            was = marker->shown();
+        }
+        EXPECT_LE(changes, 1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, GuideArrowInViewTest, testing::Combine(kScreens, testing::Bool()),
                          [](const testing::TestParamInfo<std::tuple<glm::vec2, bool>>& info) {
                              const glm::vec2 screen = std::get<0>(info.param);

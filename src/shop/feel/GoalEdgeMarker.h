@@ -44,8 +44,8 @@ public:
     float edgeInset = 44;
     float badgeSize = 56;
     /// How far inside the picture the arrow must be back, in reference
-    /// units, before the badge leaves.
-    float hysteresis = 16;
+    /// units, before the badge leaves: more than the arrow bobs.
+    float hysteresis = 40;
 
     void LateUpdate() override;
     bool shown() const { return shown_; }
