@@ -211,6 +211,14 @@ std::string ScreenName(const testing::TestParamInfo<glm::vec2>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest, kScreens, ScreenName);
 
+/// A screen size and one of the guide's two stages the tests know.
+std::string StageName(const testing::TestParamInfo<std::tuple<glm::vec2, bool>>& info) {
+    const glm::vec2 screen = std::get<0>(info.param);
+    return std::to_string(static_cast<int>(screen.x)) + "x" +
+           std::to_string(static_cast<int>(screen.y)) +
+           (std::get<1>(info.param) ? "_hiring" : "_starting");
+}
+
 /// The shop with its cheapest zones paid (they open in order of price, so
 /// their desks stand and the next zone is on sale), on one screen size, and
 /// what of it play needs in sight.
@@ -418,12 +426,7 @@ TEST_P(PlayInViewTest, TheInterfaceLeavesThePilesTheDesksTheFigureAndTheArrowInS
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PlayInViewTest, testing::Combine(kScreens, testing::Bool()),
-                         [](const testing::TestParamInfo<std::tuple<glm::vec2, bool>>& info) {
-                             const glm::vec2 screen = std::get<0>(info.param);
-                             return std::to_string(static_cast<int>(screen.x)) + "x" +
-                                    std::to_string(static_cast<int>(screen.y)) +
-                                    (std::get<1>(info.param) ? "_hiring" : "_starting");
-                         });
+                         StageName);
 
 /// The zone on sale at each step of a growing shop: its widget floats over
 /// the zone and must leave the piles, the desks and registers already built
@@ -584,9 +587,4 @@ TEST_P(GuideArrowInViewTest, TheBadgeDoesNotFlickerWhileTheArrowBobsOnTheEdge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GuideArrowInViewTest, testing::Combine(kScreens, testing::Bool()),
-                         [](const testing::TestParamInfo<std::tuple<glm::vec2, bool>>& info) {
-                             const glm::vec2 screen = std::get<0>(info.param);
-                             return std::to_string(static_cast<int>(screen.x)) + "x" +
-                                    std::to_string(static_cast<int>(screen.y)) +
-                                    (std::get<1>(info.param) ? "_hiring" : "_starting");
-                         });
+                         StageName);
