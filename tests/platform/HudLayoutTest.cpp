@@ -522,8 +522,8 @@ TEST_P(GuideArrowInViewTest, TheArrowIsWhollyInThePictureOrABadgeAtTheEdgePoints
         EXPECT_EQ(marker->shown(), badge);
         EXPECT_TRUE(Inside(box) || badge) << "arrow cut without a badge: " << box.min.x << ", "
                                           << box.min.y << " to " << box.max.x << ", " << box.max.y;
-        // Settled this long, the badge has left an arrow well inside.
-        const glm::vec2 margin(2 * marker->hysteresis *
+        // Settled this long, the badge has left an arrow inside by more than its bob.
+        const glm::vec2 margin((2 * marker->hysteresis + 30) *
                                engine::CanvasScaler::ScaleFor(scene.screenSize));
         EXPECT_FALSE(badge && Inside({box.min - margin, box.max + margin}))
             << "a badge beside an arrow in sight";

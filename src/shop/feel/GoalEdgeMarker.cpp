@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -11,6 +12,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
 #include "presentation/LearnManager.h"
+#include "shop/rules/TutorialProgress.h"
 
 namespace shopfloor::shop {
 namespace {
@@ -37,7 +39,8 @@ const engine::GameObject* GoalEdgeMarker::Arrow() const {
     return nullptr;
 }
 
-GoalEdgeMarker::Box GoalEdgeMarker::ScreenBox(const engine::GameObject& arrow) const {
+GoalEdgeMarker::Box GoalEdgeMarker::ScreenBox(const engine::GameObject& arrow,
+                                              glm::vec3 shift) const {
     Box box{glm::vec2(1e9f), glm::vec2(-1e9f)};
     auto visit = [&](auto& self, const engine::GameObject& part) -> void {
         if (!part.activeSelf())
@@ -50,7 +53,7 @@ GoalEdgeMarker::Box GoalEdgeMarker::ScreenBox(const engine::GameObject& arrow) c
                 const glm::vec3 side((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
                                      (corner & 4) ? 0.5f : -0.5f);
                 const glm::vec3 world =
-                    part.transform().TransformPoint(shape->center + side * shape->size);
+                    part.transform().TransformPoint(shape->center + side * shape->size) + shift;
                 const glm::vec2 at(view->WorldToScreenPoint(world));
                 box = {glm::min(box.min, at), glm::max(box.max, at)};
             }
@@ -62,6 +65,19 @@ GoalEdgeMarker::Box GoalEdgeMarker::ScreenBox(const engine::GameObject& arrow) c
     return box;
 }
 
+GoalEdgeMarker::Box GoalEdgeMarker::BobBox(const engine::GameObject& arrow) const {
+    const std::optional<glm::vec3> goal = progress ? progress->GoalPoint() : std::nullopt;
+    if (!goal)
+        return ScreenBox(arrow, glm::vec3(0));
+    // From where the bob has taken the arrow back to where it floats at rest.
+    const glm::vec3 rest = *goal + glm::vec3(0, progress->ArrowHeight(), 0);
+    const glm::vec3 shift = rest - arrow.transform().position();
+    const glm::vec3 bob(0, TutorialProgress::kBobUnits, 0);
+    const Box high = ScreenBox(arrow, shift + bob);
+    const Box low = ScreenBox(arrow, shift - bob);
+    return {glm::min(high.min, low.min), glm::max(high.max, low.max)};
+}
+
 void GoalEdgeMarker::LateUpdate() {
     const engine::GameObject* arrow = view ? Arrow() : nullptr;
     const glm::vec2 screen = scene().screenSize;
@@ -69,8 +85,8 @@ void GoalEdgeMarker::LateUpdate() {
     bool out = false;
     Box box{};
     if (arrow) {
-        box = ScreenBox(*arrow);
-        // Once shown, the badge stays until the arrow is back well inside.
+        box = BobBox(*arrow);
+        // Once shown, the badge stays until the arrow is back inside by a margin.
         out = !Within(box.min, box.max, screen, shown_ ? hysteresis * scale : 0);
     }
     shown_ = out;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/Camera.h"
 #include "engine/Component.h"
@@ -13,6 +14,7 @@ class LearnManager;
 }
 
 namespace shopfloor::shop {
+class TutorialProgress;
 
 /// A place the interface keeps for itself: a box of `size` centred at
 /// `offset` from the screen's point `anchor` (0 to 1 on each axis), in the
@@ -25,12 +27,15 @@ struct InterfaceCorner {
 
 /// Where the figure and the guide's goal are too far apart for one picture,
 /// a badge at the picture's edge points the way to the guide's arrow: it
-/// shows while the arrow is not wholly in the picture and leaves once the
-/// arrow is back well inside, so that it does not flicker on the edge. It
-/// keeps out of the places the interface keeps for itself.
+/// shows while the arrow, anywhere in its bob, is not wholly in the picture
+/// and leaves once it is back inside by a few units more, so that it does
+/// not flicker on the edge. It keeps out of the places the interface keeps
+/// for itself.
 class GoalEdgeMarker : public engine::Component {
 public:
     engine::Ref<LearnManager> guide;
+    /// Where the arrow floats over the goal, bob aside.
+    engine::Ref<TutorialProgress> progress;
     engine::Ref<engine::Camera> view;
     /// The badge, a disc in the arrow's colour, and the dots on it that
     /// draw a chevron pointing outwards, tip first.
@@ -44,8 +49,8 @@ public:
     float edgeInset = 44;
     float badgeSize = 56;
     /// How far inside the picture the arrow must be back, in reference
-    /// units, before the badge leaves: more than the arrow bobs.
-    float hysteresis = 40;
+    /// units, before the badge leaves.
+    float hysteresis = 8;
 
     void LateUpdate() override;
     bool shown() const { return shown_; }
@@ -57,7 +62,10 @@ private:
     };
 
     const engine::GameObject* Arrow() const;
-    Box ScreenBox(const engine::GameObject& arrow) const;
+    /// Where the arrow's shapes reach on the screen, moved by `shift` in the world.
+    Box ScreenBox(const engine::GameObject& arrow, glm::vec3 shift) const;
+    /// Where the arrow reaches on the screen over the whole of its bob.
+    Box BobBox(const engine::GameObject& arrow) const;
     /// The badge's middle on the picture's edge, on the way from the picture's middle to `target`.
     glm::vec2 EdgePoint(glm::vec2 target, float scale) const;
     /// `point` moved along the edge it stands on, out of the interface's places.

@@ -22,8 +22,7 @@
 namespace shopfloor::shop {
 namespace {
 
-// The arrow bobs this far up and down, this many times a second.
-constexpr float kBobUnits = 0.35f;
+// The arrow bobs this many times a second.
 constexpr float kBobsPerSecond = 1.2f;
 constexpr float kTwoPi = 6.2831853f;
 

@@ -53,6 +53,8 @@ public:
     static constexpr float kArrowHeight = 3.2f;
     /// Over a zone for sale the arrow hangs lower, under the zone's price widget.
     static constexpr float kZoneArrowHeight = 1.0f;
+    /// How far the arrow bobs up and down from that height.
+    static constexpr float kBobUnits = 0.35f;
 
     void Start() override;
     void Update() override;

@@ -302,10 +302,11 @@ void WireStaffPanel(engine::Scene& scene, engine::GameObject& panel, SaveManager
 /// top right one; in a tall one the wallet at the top's middle and the tips
 /// and the staff panel across the bottom.
 void BuildGoalEdgeMarker(engine::Scene& scene, const Interface& ui, LearnManager& guide,
-                         engine::Camera& view) {
+                         TutorialProgress& progress, engine::Camera& view) {
     auto& marker =
         Place(scene, "GoalEdgeMarker", {0, 0, 0}, ui.root).AddComponent<GoalEdgeMarker>();
     marker.guide = guide;
+    marker.progress = progress;
     marker.view = view;
     engine::GameObject& badge = Place(scene, "GoalEdgeBadge", {0, 0, 0}, ui.root);
     AddImage(badge, "dot", kFirstGuideArrow, glm::vec2(marker.badgeSize));
@@ -453,7 +454,7 @@ void BuildShopScene(engine::Scene& scene, const ShopLayout& layout,
         framing = &BuildCamera(scene, layout, cameraOffset, figure.transform());
         figure.GetComponentInChildren<HandStackLook>()->framing = *framing;
         BuildFloorRecolour(scene, floor, *ui.walletRing, *framing->view);
-        BuildGoalEdgeMarker(scene, ui, *guide, *framing->view);
+        BuildGoalEdgeMarker(scene, ui, *guide, progress, *framing->view);
         auto& goalFraming = framing->gameObject().AddComponent<GoalFraming>();
         goalFraming.focus = *framing;
         goalFraming.progress = progress;
