@@ -96,7 +96,7 @@ private:
     static constexpr std::uint8_t DeclaredHooks();
     template <class T>
     static constexpr std::uint8_t CacheLines() {
-        return static_cast<std::uint8_t>(std::min<std::size_t>((sizeof(T) + 63) / 64, 4));
+        return static_cast<std::uint8_t>(std::min<std::size_t>((sizeof(T) + 63) / 64, 8));
     }
 
     /// Brings activeAndEnabled_ up to date after its enabled, destroyed or
@@ -114,7 +114,7 @@ private:
     // The frame hooks its class declares; all of them until it is added.
     std::uint8_t hooks_ = kFixedUpdateHook | kUpdateHook | kLateUpdateHook;
     // How much of it the frame passes fetch ahead of its hooks: its size in
-    // cache lines, at most 4.
+    // cache lines, at most 8 (a walker keeps its path in itself).
     std::uint8_t cacheLines_ = 1;
     bool enabled_ = true;
     bool awoken_ = false;

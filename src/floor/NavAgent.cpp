@@ -15,7 +15,6 @@
 namespace shopfloor {
 namespace {
 
-constexpr std::size_t kPathRoom = 16;
 // Each frame the walker turns this many times the frame's duration of the
 // way toward where it walks.
 constexpr float kTurnRate = 5;
@@ -45,8 +44,6 @@ float PlaneDistance(const nav::AvoidanceAgent& plane, const glm::vec3& a, const 
 
 void NavAgent::Awake() {
     curstopSpeed = stopspeed;
-    // Room for the paths of a shop, so that taking a new one allocates nothing.
-    path_.reserve(kPathRoom);
     controller_ = engine::FetchRequiredPart<nav::AvoidanceAgent>(
         *this, {"NAV", "AvoidanceAgent", "cannot walk"});
     // The navigation then works out the turns with the walks, on its lanes.
@@ -77,7 +74,7 @@ void NavAgent::OnPathComplete(const nav::PathAnswer& answer) {
     // path (and let the refresh try again) rather than count as a short walk.
     if (answer.error || answer.points.empty()) {
         canSearchAgain = true;
-        path_.clear();
+        pathCount_ = 0;
         wp = 0;
         return;
     }
@@ -87,9 +84,17 @@ void NavAgent::OnPathComplete(const nav::PathAnswer& answer) {
         return;
     }
     canSearchAgain = true;
-    path_ = answer.points;
+    TakePath(answer.points);
     wp = 0;
     SkipPassedPoints(answer.start);
+}
+
+void NavAgent::TakePath(const std::vector<glm::vec3>& points) {
+    pathCount_ = points.size();
+    if (pathCount_ <= kShortPath)
+        std::copy(points.begin(), points.end(), shortPath_.begin());
+    else
+        longPath_ = points;
 }
 
 void NavAgent::SkipPassedPoints(const glm::vec3& start) {
@@ -98,7 +103,8 @@ void NavAgent::SkipPassedPoints(const glm::vec3& start) {
     glm::vec3 d = transform().position() - start;
     d.y = 0;
     const float travelled = glm::length(d);
-    const int last = static_cast<int>(path_.size()) - 1;
+    const std::span<const glm::vec3> path = pathPoints();
+    const int last = static_cast<int>(path.size()) - 1;
     const nav::AvoidanceAgent& plane = *controller_;
     // d is deliberately not normalised: the probe runs ahead of the agent
     // the farther the agent has come, as the walk has always done.
@@ -107,7 +113,7 @@ void NavAgent::SkipPassedPoints(const glm::vec3& start) {
         wp -= 1;
         do {
             wp += 1;
-        } while (wp < last && PlaneDistance(plane, probe, path_[wp]) < moveNextDist);
+        } while (wp < last && PlaneDistance(plane, probe, path[wp]) < moveNextDist);
     }
 }
 
@@ -121,20 +127,21 @@ void NavAgent::Update() {
     if (targetSet_ && world.time.time >= nextRepathTime_ && canSearchAgain)
         SearchPath();
     glm::vec3 pos = self.position();
-    if (path_.empty()) {
+    const std::span<const glm::vec3> path = pathPoints();
+    if (path.empty()) {
         move = false;
         controller->SetTarget(pos, maxSpeed, maxSpeed);
         return;
     }
 
-    const int last = static_cast<int>(path_.size()) - 1;
-    while (wp == 0 || (wp < last && PlaneDistance(*controller, path_[wp], pos) < moveNextDist))
+    const int last = static_cast<int>(path.size()) - 1;
+    while (wp == 0 || (wp < last && PlaneDistance(*controller, path[wp], pos) < moveNextDist))
         wp += 1;
     if (wp - 1 < 0 || wp > last)
         return;
 
-    const glm::vec3 p1 = path_[wp - 1];
-    const glm::vec3 p2 = path_[wp];
+    const glm::vec3 p1 = path[wp - 1];
+    const glm::vec3 p2 = path[wp];
     const float f = std::clamp(LineCircleFactor(controller->ToPlane(pos), controller->ToPlane(p1),
                                                 controller->ToPlane(p2), moveNextDist),
                                0.0f, 1.0f);
@@ -142,7 +149,7 @@ void NavAgent::Update() {
     float remaining =
         PlaneDistance(*controller, pos, waypoint) + PlaneDistance(*controller, waypoint, p2);
     for (int i = wp; i < last; ++i)
-        remaining += PlaneDistance(*controller, path_[i], path_[i + 1]);
+        remaining += PlaneDistance(*controller, path[i], path[i + 1]);
     const float slowdown = slowdownDistance > 0 ? remaining / slowdownDistance : 1.0f;
     const float desired = std::clamp(slowdown, 0.0f, 1.0f) * maxSpeed;
 
@@ -190,7 +197,7 @@ bool NavAgent::MovedLittle(const glm::vec3& pos) {
 }
 
 void NavAgent::Arrive() {
-    path_.clear();
+    pathCount_ = 0;
     keeptime = 0;
     scene().System<engine::TweenSystem>().LookAt(gameObject(), needlook, 0.2f);
     curstopSpeed = stopspeed;

@@ -1,6 +1,8 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -67,12 +69,17 @@ public:
     void SetTarget(const glm::vec3& target, const glm::vec3& needlook);
 
     /// The current path, empty when there is none.
-    const std::vector<glm::vec3>& pathPoints() const { return path_; }
-    bool hasPath() const { return !path_.empty(); }
+    std::span<const glm::vec3> pathPoints() const {
+        return {pathCount_ <= kShortPath ? shortPath_.data() : longPath_.data(), pathCount_};
+    }
+    bool hasPath() const { return pathCount_ > 0; }
 
 private:
+    static constexpr std::size_t kShortPath = 16;
+
     void SearchPath();
     void OnPathComplete(const nav::PathAnswer& answer);
+    void TakePath(const std::vector<glm::vec3>& points);
     /// Skips the path points passed while the search ran.
     void SkipPassedPoints(const glm::vec3& start);
     /// True once a second: time for the arrival and stuck checks.
@@ -85,11 +92,16 @@ private:
     void StickToGround(const nav::AvoidanceAgent& plane, glm::vec3& pos);
 
     engine::Ref<nav::AvoidanceAgent> controller_;
-    std::vector<glm::vec3> path_;
     bool targetSet_ = false;
     float nextRepathTime_ = 0;
     // Where the last ground ray was cast from; none cast yet.
     std::optional<glm::vec3> groundRayAt_;
+    // A crowd's walkers read their paths every frame: one of a shop's usual
+    // length is kept in the agent itself, which the frame pass fetches ahead
+    // whole, and a longer one in `longPath_`.
+    std::size_t pathCount_ = 0;
+    std::array<glm::vec3, kShortPath> shortPath_{};
+    std::vector<glm::vec3> longPath_;
 };
 
 }  // namespace shopfloor

@@ -188,6 +188,32 @@ TEST_F(NavAgentTest, WalkerTurnsFiveTimesTheFrameTimeOfTheWayTowardItsMovement) 
     EXPECT_GT(turns, 60);
 }
 
+TEST_F(NavAgentTest, AWalkAlongAPathOfMoreThanSixteenPointsEndsAtItsTarget) {
+    // A corridor with a wall across it every 3 units, each open at the other
+    // side: the path winds through ten gaps.
+    std::vector<std::pair<glm::vec3, glm::vec3>> boxes = {{{-4.2f, 1, 0}, {0.4f, 2, 42}},
+                                                          {{4.2f, 1, 0}, {0.4f, 2, 42}}};
+    for (int wall = 0; wall < 10; ++wall) {
+        const float side = wall % 2 == 0 ? -1.0f : 1.0f;
+        boxes.push_back({{side * 1.0f, 1, -13.5f + 3.0f * static_cast<float>(wall)}, {6, 2, 0.4f}});
+    }
+    PlaceBoxes(boxes);
+    NavAgent& agent = Walker({0, 0, -16.5f});
+    agent.widenWhenStuck = false;
+    int arrivals = 0;
+    agent.onArrived = [&] { ++arrivals; };
+    agent.SetTarget({0, 0, 16.5f}, {0, 0, 18});
+    std::size_t longest = 0;
+    EXPECT_TRUE(StepUntil(
+        [&] {
+            longest = std::max(longest, agent.pathPoints().size());
+            return arrivals > 0;
+        },
+        40));
+    EXPECT_GT(longest, 16u);
+    EXPECT_LT(Level(agent.transform().position(), {0, 0, 16.5f}), 0.4f);
+}
+
 TEST_F(NavAgentTest, WalkingAgentRefreshesItsPathEveryHalfToOneAndAHalfRepathRates) {
     NavAgent& agent = Walker({-15, 0, -15}, 3);
     agent.repathRate = 0.5f;
